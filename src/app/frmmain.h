@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/paginaprincipal.h"
+#include "ui/paginaprincipal.h"
 #include "data/dm.h"
 #include "ui/pedidoselecionado.h"
 #include "worker/janela.h"

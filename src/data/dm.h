@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/money.h"
+#include "base/registrologs.h"
 #include "data/fb/firebird.h"
 #include "data/instrucoespreparadas.h"
 
@@ -37,7 +38,7 @@ public:
 // The data module: the single holder of the program's database access, its named
 // statements and the operations several parts of the program share. Used on the main
 // thread only.
-class TDM
+class TDM : public IRegistroLogs
 {
 public:
     // forcedWrites applies when the database has to be created; the product keeps it on.
@@ -70,7 +71,7 @@ public:
     void GravaLog(const QString& Msg) const;
     void InsertLogs(int pCdPedido, int pTipoChamada, const QString& pAcao, const QString& pEnviado,
                     const QString& pNomeServico, const QString& pStatusLog,
-                    const QString& pRecebido);
+                    const QString& pRecebido) override;
     // Display texts of the log viewer's STATUSLOG and TIPOCHAMADA fields.
     static QString TextoStatusLog(const fb::Valor& statuslog);
     static QString TextoTipoChamada(const fb::Valor& tipochamada);

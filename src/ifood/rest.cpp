@@ -1,12 +1,12 @@
 #include "rest.h"
 
 #include "base/pastas.h"
-#include "data/dm.h"
 
 #include <QUrl>
 
 #include <curl/curl.h>
 
+#include <memory>
 #include <mutex>
 
 #include <arpa/inet.h>
@@ -51,10 +51,9 @@ std::string paraUtf8(const QString& s)
 QString escapar(CURL* curl, const QString& texto)
 {
     const std::string bruto = paraUtf8(texto);
-    char* e = curl_easy_escape(curl, bruto.c_str(), int(bruto.size()));
-    QString out = QString::fromUtf8(e);
-    curl_free(e);
-    return out;
+    const std::unique_ptr<char, decltype(&curl_free)> e(
+        curl_easy_escape(curl, bruto.c_str(), int(bruto.size())), &curl_free);
+    return QString::fromUtf8(e.get());
 }
 
 } // namespace
@@ -156,11 +155,49 @@ QString Rest::TextoRetorno(const QString& textoStatus) const
            textoStatus + QStringLiteral("\r\r") + FRestResponse.Content;
 }
 
-void Rest::Execute()
-{
-    std::call_once(g_curl, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+namespace {
 
-    const QString endereco = Url();
+struct LiberaCurl
+{
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct LiberaCabecalhos
+{
+    void operator()(curl_slist* lista) const { curl_slist_free_all(lista); }
+};
+using Curl = std::unique_ptr<CURL, LiberaCurl>;
+
+// The request headers of one transfer, owned until the transfer is over.
+class Cabecalhos
+{
+public:
+    void adicionar(const QString& linha)
+    {
+        curl_slist* nova = curl_slist_append(m_lista.get(), paraUtf8(linha).c_str());
+        if (!nova)
+            throw FalhaRest("REST request failed: out of memory for the headers");
+        m_lista.release();
+        m_lista.reset(nova);
+    }
+    curl_slist* get() const { return m_lista.get(); }
+
+private:
+    std::unique_ptr<curl_slist, LiberaCabecalhos> m_lista;
+};
+
+// Everything a transfer reads or writes while curl runs; lives until the transfer is over.
+struct Transferencia
+{
+    std::string endereco;
+    std::string corpoEnvio;
+    bool temCorpo = false;
+    Cabecalhos cabecalhos;
+    std::string corpoResposta;
+    char erro[CURL_ERROR_SIZE] = {};
+};
+
+void validarEndereco(const QString& endereco)
+{
     const QUrl url(endereco, QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http"))
         throw FalhaRest("REST request failed: invalid address " + endereco.toStdString());
@@ -168,97 +205,125 @@ void Rest::Execute()
         throw FalhaRest("REST request failed: plain http is accepted only for a loopback "
                         "address (" +
                         endereco.toStdString() + ")");
+}
 
-    // A line break inside a header value would start a header of its own.
-    for (const auto& [nome, valor] : FRestRequest.Headers) {
+// A line break inside a header value would start a header of its own.
+void validarCabecalhos(const RestRequest& req)
+{
+    for (const auto& [nome, valor] : req.Headers) {
         if (temQuebraDeLinha(nome) || temQuebraDeLinha(valor))
             throw FalhaRest("REST request failed: line break in the header " + nome.toStdString());
     }
+}
 
-    CURL* curl = curl_easy_init();
+Curl novoCliente(Transferencia& t)
+{
+    Curl curl(curl_easy_init());
     if (!curl)
         throw FalhaRest("REST request failed: could not create an HTTP client");
-    curl_slist* cabecalhos = nullptr;
-    std::string corpoResposta;
-    std::string corpoEnvio;
-    char erro[CURL_ERROR_SIZE] = {};
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, t.endereco.c_str());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(kTempoConexao.count()));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(kTempoTotal.count()));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "Talvoro");
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, t.erro);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, receber);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t.corpoResposta);
+    return curl;
+}
 
-    const std::string enderecoUtf8 = paraUtf8(endereco);
-    curl_easy_setopt(curl, CURLOPT_URL, enderecoUtf8.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(kTempoConexao.count()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(kTempoTotal.count()));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Talvoro");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, erro);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receber);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &corpoResposta);
-
-    bool temCorpo = false;
-    if (FRestRequest.TemCorpoJson) {
-        corpoEnvio = paraUtf8(FRestRequest.Body);
-        temCorpo = true;
-    } else if (!FRestRequest.FormFields.empty()) {
+// A JSON body as it is, or the form fields URL-encoded in the order added.
+void montarCorpo(CURL* curl, const RestRequest& req, Transferencia& t)
+{
+    if (req.TemCorpoJson) {
+        t.corpoEnvio = paraUtf8(req.Body);
+        t.temCorpo = true;
+    } else if (!req.FormFields.empty()) {
         QStringList campos;
-        for (const auto& [nome, valor] : FRestRequest.FormFields)
+        for (const auto& [nome, valor] : req.FormFields)
             campos << escapar(curl, nome) + u'=' + escapar(curl, valor);
-        corpoEnvio = paraUtf8(campos.join(u'&'));
-        temCorpo = true;
+        t.corpoEnvio = paraUtf8(campos.join(u'&'));
+        t.temCorpo = true;
     }
+}
 
+// The call's own headers first; Accept and Content-Type from the request and client only
+// when the call did not set them itself.
+void montarCabecalhos(CURL* curl, const RestClient& cliente, const RestRequest& req,
+                      Transferencia& t)
+{
     bool temAccept = false;
     bool temContentType = false;
-    for (const auto& [nome, valor] : FRestRequest.Headers) {
+    for (const auto& [nome, valor] : req.Headers) {
         temAccept = temAccept || nome.compare(u"Accept", Qt::CaseInsensitive) == 0;
         temContentType = temContentType || nome.compare(u"Content-Type", Qt::CaseInsensitive) == 0;
-        cabecalhos =
-            curl_slist_append(cabecalhos, paraUtf8(nome + QStringLiteral(": ") + valor).c_str());
+        t.cabecalhos.adicionar(nome + QStringLiteral(": ") + valor);
     }
-    if (!temAccept && !FRestRequest.Accept.isEmpty())
-        cabecalhos = curl_slist_append(
-            cabecalhos, paraUtf8(QStringLiteral("Accept: ") + FRestRequest.Accept).c_str());
-    if (!temContentType && temCorpo && !FRestClient.ContentType.isEmpty())
-        cabecalhos = curl_slist_append(
-            cabecalhos,
-            paraUtf8(QStringLiteral("Content-Type: ") + FRestClient.ContentType).c_str());
+    if (!temAccept && !req.Accept.isEmpty())
+        t.cabecalhos.adicionar(QStringLiteral("Accept: ") + req.Accept);
+    if (!temContentType && t.temCorpo && !cliente.ContentType.isEmpty())
+        t.cabecalhos.adicionar(QStringLiteral("Content-Type: ") + cliente.ContentType);
     // No "Expect: 100-continue" round trip for larger bodies.
-    cabecalhos = curl_slist_append(cabecalhos, "Expect:");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos);
+    t.cabecalhos.adicionar(QStringLiteral("Expect:"));
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, t.cabecalhos.get());
+}
 
-    switch (FRestRequest.Method) {
+void definirMetodo(CURL* curl, Metodo metodo, const Transferencia& t)
+{
+    switch (metodo) {
     case Metodo::GET:
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-        break;
+        return;
     case Metodo::POST:
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, corpoEnvio.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(corpoEnvio.size()));
         break;
     case Metodo::DELETE:
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
-        if (temCorpo) {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, corpoEnvio.c_str());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(corpoEnvio.size()));
-        }
+        if (!t.temCorpo)
+            return;
         break;
     }
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, t.corpoEnvio.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.corpoEnvio.size()));
+}
 
+// Runs the transfer; the status code of the reply, or FalhaRest when none came.
+int transferir(CURL* curl, const Transferencia& t)
+{
     const CURLcode rc = curl_easy_perform(curl);
-    long status = 0;
-    if (rc == CURLE_OK)
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(cabecalhos);
-    curl_easy_cleanup(curl);
-
     if (rc != CURLE_OK) {
-        const std::string texto = erro[0] ? std::string(erro) : std::string(curl_easy_strerror(rc));
+        const std::string texto = t.erro[0] ? std::string(t.erro) : curl_easy_strerror(rc);
         throw FalhaRest("REST request failed: " + texto);
     }
-    FRestResponse.StatusCode = int(status);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    return int(status);
+}
+
+} // namespace
+
+void Rest::Execute()
+{
+    std::call_once(g_curl, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+    const QString endereco = Url();
+    validarEndereco(endereco);
+    validarCabecalhos(FRestRequest);
+
+    Transferencia t;
+    t.endereco = paraUtf8(endereco);
+    const Curl curl = novoCliente(t);
+    montarCorpo(curl.get(), FRestRequest, t);
+    montarCabecalhos(curl.get(), FRestClient, FRestRequest, t);
+    definirMetodo(curl.get(), FRestRequest.Method, t);
+
+    FRestResponse.StatusCode = transferir(curl.get(), t);
     FRestResponse.Content =
-        QString::fromUtf8(corpoResposta.data(), qsizetype(corpoResposta.size()));
+        QString::fromUtf8(t.corpoResposta.data(), qsizetype(t.corpoResposta.size()));
 }
 
 namespace tabelas {
@@ -352,14 +417,14 @@ const TabelaStatus& tokenPorCodigo()
 
 } // namespace tabelas
 
-void registrarEnvio(TDM& dm, const QString& operacao, const Rest& rest)
+void registrarEnvio(IRegistroLogs& dm, const QString& operacao, const Rest& rest)
 {
     dm.InsertLogs(0, 2, QStringLiteral("Envio - ") + operacao, rest.TextoEnvio(),
                   QStringLiteral("IFOOD - ") + operacao, QStringLiteral("S"), QString());
 }
 
-bool registrarRetorno(TDM& dm, const QString& prefixo, const QString& operacao, const Rest& rest,
-                      const TabelaStatus& tabela)
+bool registrarRetorno(IRegistroLogs& dm, const QString& prefixo, const QString& operacao,
+                      const Rest& rest, const TabelaStatus& tabela)
 {
     const QString* texto = tabela.texto(rest.FRestResponse.StatusCode);
     if (!texto)

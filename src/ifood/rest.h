@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/registrologs.h"
+
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -10,10 +12,6 @@
 #include <memory>
 #include <utility>
 #include <vector>
-
-namespace talvoro {
-class TDM;
-}
 
 namespace talvoro::ifood {
 
@@ -173,10 +171,10 @@ const TabelaStatus& tokenPorCodigo();
 } // namespace tabelas
 
 // The two log rows of an exchange (order number 0, origin 2, service "IFOOD - " + operação).
-void registrarEnvio(TDM& dm, const QString& operacao, const Rest& rest);
+void registrarEnvio(IRegistroLogs& dm, const QString& operacao, const Rest& rest);
 // prefixo is "Retorno" or "Resposta"; status "S" for the codes the table marks so.
 // Returns false, writing nothing, when the call does not handle the code.
-bool registrarRetorno(TDM& dm, const QString& prefixo, const QString& operacao, const Rest& rest,
-                      const TabelaStatus& tabela);
+bool registrarRetorno(IRegistroLogs& dm, const QString& prefixo, const QString& operacao,
+                      const Rest& rest, const TabelaStatus& tabela);
 
 } // namespace talvoro::ifood

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/paginaprincipal.h"
+#include "ui/paginaprincipal.h"
 
 #include <QFrame>
 
