@@ -178,7 +178,7 @@ TEST(Quadro, CadaStatusTemSeuCartaoSeusBotoesESuaCor)
         EXPECT_EQ(b.sair, c.botoes.sair);
         EXPECT_EQ(b.imprimir, c.botoes.imprimir);
         EXPECT_EQ(b.detalhar, c.botoes.detalhar);
-        EXPECT_EQ(pagina(j)._bntSairEntrega->text(), ui::LegendaSairEntrega(c.tipo));
+        EXPECT_EQ(pagina(j)._bntSairEntrega->text(), ui::LegendaSairEntrega(tipoEntregaDe(c.tipo)));
     }
     // The cards not selected are silver.
     EXPECT_EQ(corNoCartao(j, linhaDoPedido(j, cds[0]), kFundo), QColor(0xC0, 0xC0, 0xC0));
@@ -325,9 +325,7 @@ TEST(Pesquisa, RegrasDaBarraDePesquisa)
     ui::TBarraPesquisa& barra = *p.Panel12;
     TDM& dm = t.ambiente.dm;
     ui::TModeloPedidos& modelo = *p.DBCtrlGrid1->Modelo();
-    auto numeroListado = [&](int linha) {
-        return modelo.Linha(linha)[u"SHORTREFERENCE"].toString();
-    };
+    auto numeroListado = [&](int linha) { return modelo.Pedido(linha).shortReference; };
 
     // Inputs: digits only in the two number boxes, upper case in the name box.
     QTest::keyClicks(barra._edtNrPedido, QStringLiteral("12ab3"));
@@ -383,7 +381,7 @@ TEST(Pesquisa, RegrasDaBarraDePesquisa)
     clicar(barra._btnPesquisar);
     EXPECT_EQ(modelo.Quantidade(), 3);
     for (int i = 0; i < modelo.Quantidade(); ++i)
-        EXPECT_EQ(modelo.Linha(i)[u"statuspedido"].toString(), u"PDF");
+        EXPECT_EQ(modelo.Pedido(i).status, StatusPedido::PDF);
     EXPECT_EQ(p._panResumoPedido->_lblStatusFinalizados->text(), u"03");
     for (QLabel* r :
          {p._panResumoPedido->_lblStatusCancelados, p._panResumoPedido->_lblStatusNovos,
@@ -474,7 +472,7 @@ TEST(Selecao, OEstadoSegueOCartaoSelecionadoAtravesDasRecargas)
         .executar();
     dm.ReabreListaPedido();
     EXPECT_EQ(j.PedidoSelecionado().CdPedido, b);
-    EXPECT_EQ(j.PedidoSelecionado().statuspedido, u"PEA");
+    EXPECT_EQ(j.PedidoSelecionado().statuspedido, StatusPedido::PEA);
     EXPECT_TRUE(j.PedidoSelecionado().GetStatusAceite);
     EXPECT_FALSE(p._bntAceitarPedido->isVisible());
     EXPECT_TRUE(p._bntSairEntrega->isVisible());
