@@ -8,6 +8,7 @@
 #include "ui/resumopedido.h"
 #include "ui/toggleswitch.h"
 
+#include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QComboBox>
 #include <QDateEdit>
@@ -226,6 +227,95 @@ TEST(Quadro, DiaSemPedidosMostraUmCartaoEmBranco)
     p.Panel12->_dataPedido->setDate(QDate::currentDate().addDays(-1));
     clicar(p.Panel12->_btnPesquisar);
     confereEmBranco();
+}
+
+// Collects the failures QAbstractItemModelTester reports while it watches a model.
+class FalhasDoModelo
+{
+public:
+    FalhasDoModelo()
+    {
+        s_falhas.clear();
+        s_anterior = qInstallMessageHandler(&registra);
+    }
+    ~FalhasDoModelo() { qInstallMessageHandler(s_anterior); }
+    const QStringList& falhas() const { return s_falhas; }
+
+private:
+    static void registra(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto)
+    {
+        if (tipo != QtDebugMsg && tipo != QtInfoMsg && contexto.category &&
+            qstrcmp(contexto.category, "qt.modeltest") == 0)
+            s_falhas << texto;
+        else if (s_anterior)
+            s_anterior(tipo, contexto, texto);
+    }
+    static inline QStringList s_falhas;
+    static inline QtMessageHandler s_anterior = nullptr;
+};
+
+TEST(Quadro, ModeloDoQuadroCumpreOContratoAoEncherEsvaziarERecarregar)
+{
+    JanelaDeTeste t;
+    T_frmMain& j = *t.janela;
+    ui::TPaginaPedidos& p = pagina(j);
+    ui::TModeloPedidos& modelo = *p.DBCtrlGrid1->Modelo();
+    TDM& dm = t.ambiente.dm;
+    FalhasDoModelo relatorio;
+    QAbstractItemModelTester tester(&modelo,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    auto pedidosDoModelo = [&] {
+        std::vector<int> cds;
+        for (int i = 0; i < modelo.rowCount(); ++i) {
+            const QVariant v = modelo.index(i).data(ui::TModeloPedidos::PedidoRole);
+            cds.push_back(v.isValid() ? v.value<PedidoListado>().cdPedido : 0);
+        }
+        return cds;
+    };
+
+    // Empty: the blank card, with no order behind it.
+    j.RecarregaListaPedidos();
+    EXPECT_EQ(pedidosDoModelo(), std::vector<int>{0});
+    EXPECT_EQ(modelo.index(0).data().toString(), u"SEM REGISTROS...");
+    EXPECT_TRUE(modelo.index(0)
+                    .data(ui::TModeloPedidos::CartaoRole)
+                    .value<ui::TCartaoPedido>()
+                    .semRegistros);
+
+    std::vector<int> cds;
+    for (const char* numero : {"6001", "6002", "6003"}) {
+        PedidoTeste pt;
+        pt.shortReference = QString::fromLatin1(numero);
+        cds.insert(cds.begin(), inserePedido(dm, pt)); // the newest is listed first
+    }
+    j.RecarregaListaPedidos();
+    EXPECT_EQ(pedidosDoModelo(), cds);
+    for (int i = 0; i < modelo.rowCount(); ++i) {
+        const QModelIndex indice = modelo.index(i);
+        EXPECT_EQ(
+            indice.data().toString(),
+            indice.data(ui::TModeloPedidos::CartaoRole).value<ui::TCartaoPedido>().textoAcessivel);
+        EXPECT_EQ(indice.data(Qt::AccessibleTextRole), indice.data(Qt::DisplayRole));
+    }
+
+    // A reload with one more order keeps the selected one selected.
+    clicarCartao(j, linhaDoPedido(j, cds[1]));
+    PedidoTeste outro;
+    outro.shortReference = QStringLiteral("6004");
+    cds.insert(cds.begin(), inserePedido(dm, outro));
+    j.RecarregaListaPedidos();
+    EXPECT_EQ(pedidosDoModelo(), cds);
+    EXPECT_EQ(p.DBCtrlGrid1->currentIndex()
+                  .data(ui::TModeloPedidos::PedidoRole)
+                  .value<PedidoListado>()
+                  .cdPedido,
+              cds[2]);
+
+    // A day without orders empties the board again.
+    p.Panel12->_dataPedido->setDate(QDate::currentDate().addDays(-3));
+    clicar(p.Panel12->_btnPesquisar);
+    EXPECT_EQ(pedidosDoModelo(), std::vector<int>{0});
+    EXPECT_TRUE(relatorio.falhas().isEmpty()) << relatorio.falhas().join(u'\n').toStdString();
 }
 
 TEST(Quadro, ElementosDoCartaoEDoPainelDeDados)
