@@ -134,14 +134,14 @@ void T_frmMain::SairEntregaPedidoSelecionado(const TPedidoSelecionado& pedido)
     void (T_frmMain::*chamada)(const QString&) = nullptr;
     if (pedido.cdintegracao == 0) {
         switch (pedido.tipoentrega) {
-        case 1:
+        case TipoEntrega::Delivery:
             chamada = &T_frmMain::EntregaPedido;
             break;
-        case 2:
-        case 3:
+        case TipoEntrega::Retirada:
+        case TipoEntrega::Indoor:
             chamada = &T_frmMain::RetirarPedido;
             break;
-        default:
+        case TipoEntrega::Outro:
             break;
         }
     }
@@ -199,7 +199,7 @@ void T_frmMain::ConfirmaPedido(const QString& orderId)
         enviaAcao(FDM, edtToken->text(), orderId, kConfirma, Cabecalhos::AcceptDaRequisicao);
     if (status == 202) {
         FDM.Query("_qryUpdateStatusPedido")
-            .param("statuspedido", QStringLiteral("PEA"))
+            .param("statuspedido", codigoStatus(StatusPedido::PEA))
             .param("reference", orderId)
             .executar();
         RecarregaListaPedidos();
@@ -214,7 +214,7 @@ void T_frmMain::EntregaPedido(const QString& orderId)
         enviaAcao(FDM, edtToken->text(), orderId, kEntrega, Cabecalhos::AcceptDaRequisicao);
     if (status == 202) {
         FDM.Query("_qryUpdateStatusPedidoEntrega")
-            .param("statuspedido", QStringLiteral("PDE"))
+            .param("statuspedido", codigoStatus(StatusPedido::PDE))
             .param("reference", orderId)
             .executar();
         RecarregaListaPedidos();
@@ -228,7 +228,7 @@ void T_frmMain::RetirarPedido(const QString& orderId)
     const int status = enviaAcao(FDM, edtToken->text(), orderId, kRetira, Cabecalhos::Explicitos);
     if (status == 202) {
         FDM.Query("_qryUpdateStatusPedidoEntrega")
-            .param("statuspedido", QStringLiteral("PDR"))
+            .param("statuspedido", codigoStatus(StatusPedido::PDR))
             .param("reference", orderId)
             .executar();
         RecarregaListaPedidos();

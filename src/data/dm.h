@@ -4,6 +4,7 @@
 #include "base/registrologs.h"
 #include "data/fb/firebird.h"
 #include "data/instrucoespreparadas.h"
+#include "data/pedidolistado.h"
 
 #include <QDateTime>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace talvoro {
 
@@ -101,8 +103,13 @@ public:
                       int vIndex, int vCodigoiFood, int vSeqDelivery, const QString& vNome);
     // Closes and opens the list again with the parameters last set; counters untouched.
     void ReabreListaPedido();
-    const fb::Resultado& ListaPedido() const { return FListaPedido; }
+    const std::vector<PedidoListado>& ListaPedido() const { return FListaPedido; }
     const ContadoresStatus& Contadores() const { return FContadores; }
+    // The items and payments of a listed order, and the cancellation reasons for orders
+    // accepted ('S') or not ('N'). Database errors propagate.
+    std::vector<ItemPedidoListado> ItensDoPedido(int cdPedido);
+    std::vector<PagamentoListado> PagamentosDoPedido(int cdPedido);
+    std::vector<MotivoCancelamento> MotivosCancelamento(QChar pedidoAceito);
     void DefineVisaoListaPedidos(IVisaoListaPedidos* visao) { FVisaoLista = visao; }
     QDateTime PegaDataInicial, PegaDataFinal;
 
@@ -115,7 +122,7 @@ private:
     QString FPasta;
     std::unique_ptr<fb::Conexao> FConexao;
     std::unique_ptr<data::InstrucoesPreparadas> FQueries;
-    fb::Resultado FListaPedido;
+    std::vector<PedidoListado> FListaPedido;
     ContadoresStatus FContadores;
     IVisaoListaPedidos* FVisaoLista = nullptr;
 };

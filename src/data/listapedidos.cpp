@@ -2,44 +2,67 @@
 
 #include "base/datahora.h"
 
+#include <optional>
+
 namespace talvoro {
 
 namespace {
 
 struct FiltroStatus
 {
-    const char16_t* operacao;
-    const char16_t* status; // null: no status
+    char16_t operacao;
+    std::optional<StatusPedido> status;
 };
 
 // Index of the board's status box: Todas, Em preparo, Saiu para Entrega, Finalizado,
 // Cancelado, Não Aceito.
-constexpr FiltroStatus kFiltros[] = {
-    {u"T", nullptr}, {u"S", u"PEA"}, {u"S", u"PDE"}, {u"S", u"PDF"}, {u"X", u"PCC"}, {u"N", u"PNA"},
+const FiltroStatus kFiltros[] = {
+    {u'T', std::nullopt},      {u'S', StatusPedido::PEA}, {u'S', StatusPedido::PDE},
+    {u'S', StatusPedido::PDF}, {u'X', StatusPedido::PCC}, {u'N', StatusPedido::PNA},
 };
 
-fb::Valor textoOuNulo(const char16_t* texto)
+fb::Valor codigoOuNulo(const std::optional<StatusPedido>& status)
 {
-    return texto ? fb::Valor(QString::fromUtf16(texto)) : fb::Valor();
+    return status ? fb::Valor(codigoStatus(*status)) : fb::Valor();
 }
 
-ContadoresStatus contar(const fb::Resultado& lista)
+ContadoresStatus contar(const std::vector<PedidoListado>& lista)
 {
     ContadoresStatus c;
-    for (const fb::Linha& linha : lista.linhas) {
-        const QString status = linha[u"statuspedido"].toString();
-        if (status == u"PNA")
+    for (const PedidoListado& pedido : lista) {
+        switch (pedido.status) {
+        case StatusPedido::PNA:
             ++c.novos;
-        else if (status == u"PEA")
+            break;
+        case StatusPedido::PEA:
             ++c.producao;
-        else if (status == u"PDE")
+            break;
+        case StatusPedido::PDE:
             ++c.entrega;
-        else if (status == u"PDF")
+            break;
+        case StatusPedido::PDF:
             ++c.finalizados;
-        else if (status == u"PCC")
+            break;
+        case StatusPedido::PCC:
             ++c.cancelados;
+            break;
+        case StatusPedido::PIN:
+        case StatusPedido::PDR:
+        case StatusPedido::Desconhecido:
+            break;
+        }
     }
     return c;
+}
+
+template <typename T>
+std::vector<T> linhasDe(const fb::Resultado& resultado, T (*le)(const fb::Linha&))
+{
+    std::vector<T> linhas;
+    linhas.reserve(resultado.tamanho());
+    for (const fb::Linha& linha : resultado.linhas)
+        linhas.push_back(le(linha));
+    return linhas;
 }
 
 } // namespace
@@ -69,19 +92,19 @@ bool TDM::ListaPedidos(const QDateTime& vPegaDataInicial, const QDateTime& vPega
         } else {
             const FiltroStatus& f =
                 kFiltros[vIndex >= 0 && vIndex < int(std::size(kFiltros)) ? vIndex : 0];
-            q.param("poperacao", textoOuNulo(f.operacao));
-            q.param("pstatus", textoOuNulo(f.status));
+            q.param("poperacao", QString(QChar(f.operacao)));
+            q.param("pstatus", codigoOuNulo(f.status));
             q.param("pshortreference", fb::Valor());
             q.param("pseqdelivery", fb::Valor());
         }
         FListaPedido = {};
-        FListaPedido = q.abrir();
+        FListaPedido = linhasDe(q.abrir(), data::lePedidoListado);
     } catch (const std::exception& e) {
         GravaLog(QStringLiteral("Listar dados do pedido... ") + QString::fromUtf8(e.what()));
     }
     FContadores = contar(FListaPedido);
     NotificaLista(true);
-    return FListaPedido.vazio();
+    return FListaPedido.empty();
 }
 
 void TDM::ReabreListaPedido()
@@ -90,12 +113,30 @@ void TDM::ReabreListaPedido()
         return; // never listed: there are no parameters to list with
     FListaPedido = {};
     try {
-        FListaPedido = Query("_qryListaPedido").abrir();
+        FListaPedido = linhasDe(Query("_qryListaPedido").abrir(), data::lePedidoListado);
     } catch (...) {
         NotificaLista(false);
         throw;
     }
     NotificaLista(false);
+}
+
+std::vector<ItemPedidoListado> TDM::ItensDoPedido(int cdPedido)
+{
+    return linhasDe(Query("_qryListaPedidoItens").param("cdpedido", cdPedido).abrir(),
+                    data::leItemPedido);
+}
+
+std::vector<PagamentoListado> TDM::PagamentosDoPedido(int cdPedido)
+{
+    return linhasDe(Query("_qryListaPagamentos").param("cdpedido", cdPedido).abrir(),
+                    data::lePagamento);
+}
+
+std::vector<MotivoCancelamento> TDM::MotivosCancelamento(QChar pedidoAceito)
+{
+    return linhasDe(Query("_qryMotivoCanc").param("pedidoaceito", QString(pedidoAceito)).abrir(),
+                    data::leMotivoCancelamento);
 }
 
 void TDM::NotificaLista(bool contadores)

@@ -10,7 +10,7 @@ namespace {
 
 struct LinhaStatus
 {
-    const char16_t* codigo;
+    StatusPedido status;
     const char16_t* texto;
     QColor cor;
     bool cancelado;
@@ -18,27 +18,29 @@ struct LinhaStatus
     char16_t pedidoAceito;
 };
 
+using enum StatusPedido;
+
 // A cancelled order keeps Imprimir hidden: a courier slip for it only sends someone out for
 // nothing; the order stays readable through Detalhar.
 const LinhaStatus kStatus[] = {
-    {u"PEA", u"EM PREPARO", cor::emPreparo, false, {false, true, true, true, true}, u'S'},
-    {u"PNA", u"PENDENTE", cor::pendente, false, {true, true, false, true, true}, u'N'},
-    {u"PDF", u"FINALIZADO", cor::finalizado, false, {false, true, false, true, true}, u'S'},
-    {u"PDE", u"SAIU P/ ENTREGA", cor::saiuEntrega, false, {false, true, false, true, true}, u'S'},
-    {u"PCC", u"CANCELADO", cor::cancelado, true, {false, true, false, false, true}, u'S'},
-    {u"PIN",
+    {PEA, u"EM PREPARO", cor::emPreparo, false, {false, true, true, true, true}, u'S'},
+    {PNA, u"PENDENTE", cor::pendente, false, {true, true, false, true, true}, u'N'},
+    {PDF, u"FINALIZADO", cor::finalizado, false, {false, true, false, true, true}, u'S'},
+    {PDE, u"SAIU P/ ENTREGA", cor::saiuEntrega, false, {false, true, false, true, true}, u'S'},
+    {PCC, u"CANCELADO", cor::cancelado, true, {false, true, false, false, true}, u'S'},
+    {PIN,
      u"NÃO PROCESSADO ou ERRO",
      cor::cancelado,
      false,
      {false, true, false, false, true},
      u'N'},
-    {u"PDR", u"PEDIDO RETIRADO", cor::saiuEntrega, false, {false, true, false, true, true}, u'S'},
+    {PDR, u"PEDIDO RETIRADO", cor::saiuEntrega, false, {false, true, false, true, true}, u'S'},
 };
 
-const LinhaStatus* procuraStatus(const QString& codigo)
+const LinhaStatus* procuraStatus(StatusPedido status)
 {
     for (const LinhaStatus& s : kStatus) {
-        if (codigo == QStringView(s.codigo))
+        if (s.status == status)
             return &s;
     }
     return nullptr;
@@ -47,30 +49,6 @@ const LinhaStatus* procuraStatus(const QString& codigo)
 QString hora(const QDateTime& dt)
 {
     return dt.isValid() ? formatDataHora(QStringLiteral("hh:nn"), dt) : QString();
-}
-
-QString texto(const fb::Linha& linha, QStringView coluna)
-{
-    return linha.tem(coluna) ? linha[coluna].toString() : QString();
-}
-
-int inteiro(const fb::Linha& linha, QStringView coluna)
-{
-    if (!linha.tem(coluna))
-        return 0;
-    const fb::Valor& v = linha[coluna];
-    if (v.isNull())
-        return 0;
-    try {
-        return int(v.toInt());
-    } catch (const fb::Erro&) {
-        return 0;
-    }
-}
-
-QDateTime dataHoraDe(const fb::Linha& linha, QStringView coluna)
-{
-    return linha.tem(coluna) ? linha[coluna].toDateTime() : QDateTime();
 }
 
 } // namespace
@@ -119,62 +97,78 @@ QString JanelaAgendamento(const QDateTime& inicio, const QDateTime& fim, QDate h
     return comeco + QStringLiteral(" - ") + hora(fim);
 }
 
-QString LegendaSairEntrega(int tipoentrega)
+QString LegendaSairEntrega(TipoEntrega tipo)
 {
-    switch (tipoentrega) {
-    case 2:
+    switch (tipo) {
+    case TipoEntrega::Retirada:
         return QStringLiteral("Retirar Pedido");
-    case 3:
+    case TipoEntrega::Indoor:
         return QStringLiteral("Entregar Pedido");
-    default:
-        return QStringLiteral("Sair p/ Entrega");
+    case TipoEntrega::Delivery:
+    case TipoEntrega::Outro:
+        break;
     }
+    return QStringLiteral("Sair p/ Entrega");
 }
 
-TPedidoSelecionado PedidoDaLinha(const fb::Linha& linha)
+TPedidoSelecionado PedidoDaLinha(const PedidoListado& pedido)
 {
     TPedidoSelecionado p;
-    p.CdPedido = inteiro(linha, u"CDPEDIDO");
-    p.GetCdPedidoVEXO = inteiro(linha, u"CDPEDIDOVEXO");
-    p.GetCorrelationId = texto(linha, u"reference");
-    p.GetShortReference = texto(linha, u"SHORTREFERENCE");
-    p.IsAgendado = texto(linha, u"ISAGENDADO") == u"S";
-    p.GetDataAgendamentoStart = utcParaLocal(dataHoraDe(linha, u"DELIVERYDATETIMESTART"));
-    p.GetDataAgendamentoEnd = utcParaLocal(dataHoraDe(linha, u"DELIVERYDATETIMEEND"));
-    p.GetStatusAceite = texto(linha, u"StatusAceite") == u"S";
-    p.GetStatusCancelar = texto(linha, u"StatusCancelar") == u"S";
-    p.GetStatusEntrega = texto(linha, u"StatusEntrega") == u"S";
-    p.statuspedido = texto(linha, u"statuspedido");
-    const LinhaStatus* s = procuraStatus(p.statuspedido);
+    p.CdPedido = pedido.cdPedido;
+    p.GetCdPedidoVEXO = pedido.cdPedidoVexo;
+    p.GetCorrelationId = pedido.reference;
+    p.GetShortReference = pedido.shortReference;
+    p.IsAgendado = pedido.agendado;
+    p.GetDataAgendamentoStart = utcParaLocal(pedido.inicioAgendamento);
+    p.GetDataAgendamentoEnd = utcParaLocal(pedido.fimAgendamento);
+    p.GetStatusAceite = pedido.statusAceite;
+    p.GetStatusCancelar = pedido.statusCancelar;
+    p.GetStatusEntrega = pedido.statusEntrega;
+    p.statuspedido = pedido.status;
+    const LinhaStatus* s = procuraStatus(pedido.status);
     p.PedidoAceito = s ? QChar(s->pedidoAceito) : QChar(p.GetStatusAceite ? u'S' : u'N');
-    p.cdintegracao = inteiro(linha, u"cdintegracao");
-    p.tipoentrega = inteiro(linha, u"tipoentrega");
+    p.cdintegracao = pedido.cdIntegracao;
+    p.tipoentrega = pedido.tipoEntrega;
     return p;
 }
 
-TCartaoPedido MontaCartao(const fb::Linha& linha, QDate hoje)
+namespace {
+
+FiguraCartao figuraTipoEntrega(TipoEntrega tipo)
+{
+    switch (tipo) {
+    case TipoEntrega::Delivery:
+        return FiguraCartao::Delivery;
+    case TipoEntrega::Retirada:
+        return FiguraCartao::Retirada;
+    case TipoEntrega::Indoor:
+        return FiguraCartao::NaMesa;
+    case TipoEntrega::Outro:
+        break;
+    }
+    return FiguraCartao::Vazia;
+}
+
+} // namespace
+
+TCartaoPedido MontaCartao(const PedidoListado& pedido, QDate hoje)
 {
     TCartaoPedido c;
-    const QString shortReference = texto(linha, u"SHORTREFERENCE");
     c._lblCodigoPedidoIfood =
-        QStringLiteral("#") +
-        (shortReference.isEmpty() ? texto(linha, u"CDPEDIDO") : shortReference);
-    c._lblDataPedido = hora(dataHoraDe(linha, u"DATAPEDIDO"));
-    const QDateTime aceite = dataHoraDe(linha, u"DATAACEITE");
+        QStringLiteral("#") + (pedido.shortReference.isEmpty() ? QString::number(pedido.cdPedido)
+                                                               : pedido.shortReference);
+    c._lblDataPedido = hora(pedido.dataPedido);
+    const QDateTime& aceite = pedido.dataAceite;
     c._lblAceitoAs = aceite.isValid() ? hora(aceite) : QStringLiteral("00:00");
 
-    const int origem = inteiro(linha, u"cdintegracao");
-    c._imgStatus01 = origem == 0   ? FiguraCartao::IFood
-                     : origem == 1 ? FiguraCartao::OutraOrigem
-                                   : FiguraCartao::Vazia;
+    c._imgStatus01 = pedido.cdIntegracao == 0   ? FiguraCartao::IFood
+                     : pedido.cdIntegracao == 1 ? FiguraCartao::OutraOrigem
+                                                : FiguraCartao::Vazia;
 
-    const QString status = texto(linha, u"statuspedido");
-    const int tipo = inteiro(linha, u"tipoentrega");
-    const bool agendado = texto(linha, u"ISAGENDADO") == u"S";
-    const QDateTime inicio = utcParaLocal(dataHoraDe(linha, u"DELIVERYDATETIMESTART"));
-    const QDateTime fim = utcParaLocal(dataHoraDe(linha, u"DELIVERYDATETIMEEND"));
+    const QDateTime inicio = utcParaLocal(pedido.inicioAgendamento);
+    const QDateTime fim = utcParaLocal(pedido.fimAgendamento);
 
-    if (const LinhaStatus* s = procuraStatus(status)) {
+    if (const LinhaStatus* s = procuraStatus(pedido.status)) {
         c._lblStatusPedido = QString::fromUtf16(s->texto);
         c.ShapeStatusPedido = s->cor;
         c._imgStatusCan = s->cancelado ? FiguraCartao::Recusado : FiguraCartao::Vazia;
@@ -183,20 +177,18 @@ TCartaoPedido MontaCartao(const fb::Linha& linha, QDate hoje)
     } else {
         // A code the board does not know: a neutral card that offers nothing but a refusal
         // and the details.
-        c._lblStatusPedido = status.isEmpty() ? QStringLiteral("SEM SITUAÇÃO")
-                                              : QStringLiteral("SITUAÇÃO ") + status;
+        c._lblStatusPedido = pedido.textoStatus.isEmpty()
+                                 ? QStringLiteral("SEM SITUAÇÃO")
+                                 : QStringLiteral("SITUAÇÃO ") + pedido.textoStatus;
         c.ShapeStatusPedido = cor::neutro;
         c.botoes = {false, true, false, false, true};
-        c.PedidoAceito = texto(linha, u"StatusAceite") == u"S" ? u'S' : u'N';
+        c.PedidoAceito = pedido.statusAceite ? u'S' : u'N';
     }
-    c._bntSairEntrega = LegendaSairEntrega(tipo);
+    c._bntSairEntrega = LegendaSairEntrega(pedido.tipoEntrega);
 
-    if (status != u"PIN") {
-        c._imgStatus02 = tipo == 1   ? FiguraCartao::Delivery
-                         : tipo == 2 ? FiguraCartao::Retirada
-                         : tipo == 3 ? FiguraCartao::NaMesa
-                                     : FiguraCartao::Vazia;
-        if (agendado) {
+    if (pedido.status != StatusPedido::PIN) {
+        c._imgStatus02 = figuraTipoEntrega(pedido.tipoEntrega);
+        if (pedido.agendado) {
             c._imgStatusAgen = FiguraCartao::Agendado;
             c.ShapeAgendado = true;
             c._lblAgendadoPara = JanelaAgendamento(inicio, fim, hoje);
@@ -204,9 +196,8 @@ TCartaoPedido MontaCartao(const fb::Linha& linha, QDate hoje)
     }
 
     QStringList descricao;
-    const QString nome = texto(linha, u"NOME");
-    if (!nome.isEmpty())
-        descricao << QStringLiteral("Cliente: ") + nome;
+    if (!pedido.nome.isEmpty())
+        descricao << QStringLiteral("Cliente: ") + pedido.nome;
     if (!c._lblDataPedido.isEmpty())
         descricao << QStringLiteral("Hora do pedido: ") + c._lblDataPedido;
     descricao << (aceite.isValid() ? QStringLiteral("Aceito às ") + c._lblAceitoAs
@@ -243,7 +234,7 @@ TCartaoPedido CartaoSemRegistros()
     c._lblAceitoAs.clear();
     c._lblStatusPedido = QStringLiteral("SEM REGISTROS...");
     c.ShapeStatusPedido = Qt::black;
-    c._bntSairEntrega = LegendaSairEntrega(1);
+    c._bntSairEntrega = LegendaSairEntrega(TipoEntrega::Delivery);
     c.textoAcessivel = c._lblStatusPedido;
     c.descricaoAcessivel = QStringLiteral("Nenhum pedido nesta pesquisa");
     return c;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "data/fb/valor.h"
+#include "base/pedido.h"
+#include "data/pedidolistado.h"
 #include "ui/pedidoselecionado.h"
 
 #include <QColor>
@@ -78,14 +79,14 @@ inline const QColor neutro{0x60, 0x60, 0x60};
 inline const QColor selecionado{0xAE, 0xE4, 0xF0};
 } // namespace cor
 
-// The card of a row of the order list. `hoje` decides whether the scheduled window shows its
+// The card of an order of the list. `hoje` decides whether the scheduled window shows its
 // date.
-TCartaoPedido MontaCartao(const fb::Linha& linha, QDate hoje);
+TCartaoPedido MontaCartao(const PedidoListado& pedido, QDate hoje);
 // The single card of an empty board.
 TCartaoPedido CartaoSemRegistros();
 
-// The selected-order state of a row of the order list.
-TPedidoSelecionado PedidoDaLinha(const fb::Linha& linha);
+// The selected-order state of an order of the list.
+TPedidoSelecionado PedidoDaLinha(const PedidoListado& pedido);
 
 // CPF (11 characters) as ddd.ddd.ddd-dd, CNPJ (14) as dd.ddd.ddd/dddd-dd; any other length
 // gives the placeholder "000.000.000-00".
@@ -96,6 +97,6 @@ QString MascaraCPF(const QString& cpf);
 QString JanelaAgendamento(const QDateTime& inicio, const QDateTime& fim, QDate hoje);
 
 // The hand-over button's caption for a delivery type.
-QString LegendaSairEntrega(int tipoentrega);
+QString LegendaSairEntrega(TipoEntrega tipo);
 
 } // namespace talvoro::ui

@@ -96,13 +96,10 @@ T_frmMotivoCancelamento::T_frmMotivoCancelamento(TDM& dm, QWidget* parent)
 void T_frmMotivoCancelamento::FormActivate()
 {
     FMotivos.reset();
-    FMotivos = FDM.Query("_qryMotivoCanc").param("pedidoaceito", QString(GetPedidoAceito)).abrir();
-    DBGridStyles1->setRowCount(int(FMotivos->tamanho()));
-    for (int i = 0; i < int(FMotivos->tamanho()); ++i) {
-        auto* motivo =
-            new QTableWidgetItem(FMotivos->linhas[size_t(i)][u"motivocancelamento"].toString());
-        DBGridStyles1->setItem(i, 0, motivo);
-    }
+    FMotivos = FDM.MotivosCancelamento(GetPedidoAceito);
+    DBGridStyles1->setRowCount(int(FMotivos->size()));
+    for (int i = 0; i < int(FMotivos->size()); ++i)
+        DBGridStyles1->setItem(i, 0, new QTableWidgetItem((*FMotivos)[size_t(i)].descricao));
     if (DBGridStyles1->rowCount() > 0)
         DBGridStyles1->setCurrentCell(0, 0);
     DBGridStyles1->setFocus();
@@ -112,11 +109,10 @@ void T_frmMotivoCancelamento::FormActivate()
 QString T_frmMotivoCancelamento::EscolhaAtual() const
 {
     const int linha = DBGridStyles1->currentRow();
-    if (!FMotivos || linha < 0 || linha >= int(FMotivos->tamanho()))
+    if (!FMotivos || linha < 0 || linha >= int(FMotivos->size()))
         return QStringLiteral("|");
-    const fb::Linha& motivo = FMotivos->linhas[size_t(linha)];
-    return motivo[u"codigocancelamento"].toString() + u'|' +
-           motivo[u"motivocancelamento"].toString();
+    const MotivoCancelamento& motivo = (*FMotivos)[size_t(linha)];
+    return motivo.codigo + u'|' + motivo.descricao;
 }
 
 void T_frmMotivoCancelamento::DBGridStyles1CellClick()

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "data/fb/firebird.h"
+#include "data/pedidolistado.h"
 
 #include <QChar>
 #include <QDialog>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class QFrame;
 class QPushButton;
@@ -55,7 +56,7 @@ private:
     QString EscolhaAtual() const;
 
     TDM& FDM;
-    std::optional<fb::Resultado> FMotivos; // _qryMotivoCanc as last opened
+    std::optional<std::vector<MotivoCancelamento>> FMotivos; // as last listed
 };
 
 // Shows the picker modally (centred on `principal`) for the acceptance flag and returns the

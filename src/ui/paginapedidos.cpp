@@ -18,15 +18,6 @@
 
 namespace talvoro::ui {
 
-namespace {
-
-QString textoDe(const fb::Linha& linha, QStringView coluna)
-{
-    return linha.tem(coluna) ? linha[coluna].toString() : QString();
-}
-
-} // namespace
-
 TPaginaPedidos::TPaginaPedidos(TDM& dm, const FigurasPedido& figuras, QWidget* pai)
     : QWidget(pai)
     , FDM(dm)
@@ -239,29 +230,26 @@ void TPaginaPedidos::CarregaDadosPedido()
         Q_EMIT PedidoCarregado();
         return;
     }
-    const fb::Linha& linha = modelo->Linha(atual.row());
+    const PedidoListado& pedido = modelo->Pedido(atual.row());
     const TCartaoPedido& cartao = modelo->Cartao(atual.row());
-    FPedido = PedidoDaLinha(linha);
+    FPedido = PedidoDaLinha(pedido);
 
-    _lblNomeCliente->setText(textoDe(linha, u"NOME"));
-    _lblCPFCliente->setText(MascaraCPF(textoDe(linha, u"CPF")));
+    _lblNomeCliente->setText(pedido.nome);
+    _lblCPFCliente->setText(MascaraCPF(pedido.cpf));
     _lblNrPedido->setText(FPedido.GetShortReference);
-    const fb::Valor& seq = linha[u"SEQDELIVERY"];
-    _lblSeqDelivery->setText(seq.isNull() ? QString()
-                                          : formatFloat(QStringLiteral("000"), seq.toInt()));
-    _lblCelularCliente->setText(textoDe(linha, u"PHONEIFOOD") + QStringLiteral(" ") +
-                                textoDe(linha, u"PHONE_LOCALIZER"));
-    _lblFoneCliente->setText(textoDe(linha, u"FONECEL"));
+    _lblSeqDelivery->setText(pedido.seqDelivery
+                                 ? formatFloat(QStringLiteral("000"), int64_t(*pedido.seqDelivery))
+                                 : QString());
+    _lblCelularCliente->setText(pedido.foneIfood + QStringLiteral(" ") + pedido.phoneLocalizer);
+    _lblFoneCliente->setText(pedido.foneCelular);
     QStringList endereco;
-    for (const QStringView coluna :
-         {u"LOGRADOURO", u"COMPLEMENTOENDERECO", u"PONTOREFERENCIA", u"BAIRRO", u"CIDADE"}) {
-        const QString parte = textoDe(linha, coluna).trimmed();
-        if (!parte.isEmpty())
-            endereco << parte;
+    for (const QString& parte : {pedido.logradouro, pedido.complemento, pedido.pontoReferencia,
+                                 pedido.bairro, pedido.cidade}) {
+        if (!parte.trimmed().isEmpty())
+            endereco << parte.trimmed();
     }
-    const QString cep = textoDe(linha, u"CEP").trimmed();
-    if (!cep.isEmpty())
-        endereco << QStringLiteral("CEP: ") + cep;
+    if (!pedido.cep.trimmed().isEmpty())
+        endereco << QStringLiteral("CEP: ") + pedido.cep.trimmed();
     _lblEndEntrega->setText(endereco.join(u' '));
 
     _bntAceitarPedido->setVisible(cartao.botoes.aceitar);
@@ -275,12 +263,10 @@ void TPaginaPedidos::CarregaDadosPedido()
     // this one.
     _panProdutosPagamentos->Limpa();
     _panResumoPedido->Limpa();
-    const fb::Resultado itens =
-        FDM.Query("_qryListaPedidoItens").param("cdpedido", FPedido.CdPedido).abrir();
-    const fb::Resultado pagamentos =
-        FDM.Query("_qryListaPagamentos").param("cdpedido", FPedido.CdPedido).abrir();
-    _panProdutosPagamentos->Carrega(itens, pagamentos, linha);
-    _panResumoPedido->Preenche(linha, pagamentos);
+    const std::vector<ItemPedidoListado> itens = FDM.ItensDoPedido(FPedido.CdPedido);
+    const std::vector<PagamentoListado> pagamentos = FDM.PagamentosDoPedido(FPedido.CdPedido);
+    _panProdutosPagamentos->Carrega(itens, pagamentos, pedido);
+    _panResumoPedido->Preenche(pedido, pagamentos);
     Q_EMIT PedidoCarregado();
 }
 

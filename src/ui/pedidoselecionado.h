@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/pedido.h"
+
 #include <QChar>
 #include <QDateTime>
 #include <QString>
@@ -23,9 +25,9 @@ struct TPedidoSelecionado
     bool GetStatusCancelar = false;
     bool GetStatusEntrega = false;
     QChar PedidoAceito = u'N'; // 'S' or 'N', from the status
-    QString statuspedido;
+    StatusPedido statuspedido = StatusPedido::Desconhecido;
     int cdintegracao = 0; // 0: the order came from iFood
-    int tipoentrega = 0;  // 1 delivery, 2 take-out, 3 indoor
+    TipoEntrega tipoentrega = TipoEntrega::Outro;
 
     bool vazio() const { return CdPedido == 0; }
 };

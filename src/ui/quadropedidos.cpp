@@ -10,20 +10,19 @@ namespace talvoro::ui {
 
 // ---- Model --------------------------------------------------------------------------------
 
-void TModeloPedidos::DefineLista(const fb::Resultado& lista, QDate hoje)
+void TModeloPedidos::DefineLista(const std::vector<PedidoListado>& lista, QDate hoje)
 {
     beginResetModel();
-    FLinhas = lista.linhas;
-    FCartoes.assign(FLinhas.size(), std::nullopt);
+    FPedidos = lista;
+    FCartoes.assign(FPedidos.size(), std::nullopt);
     FHoje = hoje;
     endResetModel();
 }
 
 int TModeloPedidos::LinhaDoPedido(int cdPedido) const
 {
-    for (size_t i = 0; i < FLinhas.size(); ++i) {
-        const fb::Valor& v = FLinhas[i][u"CDPEDIDO"];
-        if (!v.isNull() && v.toInt() == cdPedido)
+    for (size_t i = 0; i < FPedidos.size(); ++i) {
+        if (FPedidos[i].cdPedido == cdPedido)
             return int(i);
     }
     return -1;
@@ -31,11 +30,11 @@ int TModeloPedidos::LinhaDoPedido(int cdPedido) const
 
 const TCartaoPedido& TModeloPedidos::Cartao(int linha) const
 {
-    if (FLinhas.empty())
+    if (FPedidos.empty())
         return FSemRegistros;
     std::optional<TCartaoPedido>& cartao = FCartoes.at(size_t(linha));
     if (!cartao)
-        cartao = MontaCartao(FLinhas[size_t(linha)], FHoje);
+        cartao = MontaCartao(FPedidos[size_t(linha)], FHoje);
     return *cartao;
 }
 
@@ -43,12 +42,12 @@ int TModeloPedidos::rowCount(const QModelIndex& pai) const
 {
     if (pai.isValid())
         return 0;
-    return FLinhas.empty() ? 1 : int(FLinhas.size());
+    return FPedidos.empty() ? 1 : int(FPedidos.size());
 }
 
 QVariant TModeloPedidos::data(const QModelIndex& indice, int papel) const
 {
-    if (!indice.isValid() || indice.row() >= rowCount())
+    if (!checkIndex(indice, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     switch (papel) {
     case Qt::DisplayRole:
@@ -56,6 +55,10 @@ QVariant TModeloPedidos::data(const QModelIndex& indice, int papel) const
         return Cartao(indice.row()).textoAcessivel;
     case Qt::AccessibleDescriptionRole:
         return Cartao(indice.row()).descricaoAcessivel;
+    case PedidoRole:
+        return FPedidos.empty() ? QVariant() : QVariant::fromValue(Pedido(indice.row()));
+    case CartaoRole:
+        return QVariant::fromValue(Cartao(indice.row()));
     default:
         return {};
     }
@@ -126,10 +129,10 @@ QSize TDelegadoCartao::sizeHint(const QStyleOptionViewItem&, const QModelIndex&)
 void TDelegadoCartao::paint(QPainter* pintor, const QStyleOptionViewItem& opcao,
                             const QModelIndex& indice) const
 {
-    const auto* modelo = qobject_cast<const TModeloPedidos*>(indice.model());
-    if (!modelo)
+    const QVariant cartao = indice.data(TModeloPedidos::CartaoRole);
+    if (!cartao.canConvert<TCartaoPedido>())
         return;
-    PintaCartao(*pintor, opcao.rect, modelo->Cartao(indice.row()),
+    PintaCartao(*pintor, opcao.rect, cartao.value<TCartaoPedido>(),
                 opcao.state.testFlag(QStyle::State_Selected), FFiguras);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/fb/valor.h"
+#include "data/pedidolistado.h"
 #include "ui/cartaopedido.h"
 
 #include <QAbstractListModel>
@@ -12,31 +12,38 @@
 
 namespace talvoro::ui {
 
-// The rows of the order list as the board's cards. An empty list is one blank card
-// ("SEM REGISTROS..."). Screen readers read each card through AccessibleTextRole and
-// AccessibleDescriptionRole.
+// The orders of the list as the board's cards. An empty list is one blank card
+// ("SEM REGISTROS...", no PedidoRole). Screen readers read each card through
+// AccessibleTextRole and AccessibleDescriptionRole.
 class TModeloPedidos : public QAbstractListModel
 {
     Q_OBJECT
 
 public:
+    enum Papel
+    {
+        PedidoRole = Qt::UserRole + 1, // the PedidoListado of the row
+        CartaoRole,                    // the TCartaoPedido the delegate paints
+    };
+
     using QAbstractListModel::QAbstractListModel;
 
-    // Takes the rows of a fresh listing; `hoje` is the day the scheduled windows compare with.
-    void DefineLista(const fb::Resultado& lista, QDate hoje);
+    // Takes the orders of a fresh listing; `hoje` is the day the scheduled windows compare
+    // with.
+    void DefineLista(const std::vector<PedidoListado>& lista, QDate hoje);
 
-    bool SemRegistros() const { return FLinhas.empty(); }
-    int Quantidade() const { return int(FLinhas.size()); }
+    bool SemRegistros() const { return FPedidos.empty(); }
+    int Quantidade() const { return int(FPedidos.size()); }
     // The row of an order number, -1 when it is not listed.
     int LinhaDoPedido(int cdPedido) const;
-    const fb::Linha& Linha(int linha) const { return FLinhas.at(size_t(linha)); }
+    const PedidoListado& Pedido(int linha) const { return FPedidos.at(size_t(linha)); }
     const TCartaoPedido& Cartao(int linha) const;
 
     int rowCount(const QModelIndex& pai = {}) const override;
     QVariant data(const QModelIndex& indice, int papel) const override;
 
 private:
-    std::vector<fb::Linha> FLinhas;
+    std::vector<PedidoListado> FPedidos;
     mutable std::vector<std::optional<TCartaoPedido>> FCartoes;
     TCartaoPedido FSemRegistros = CartaoSemRegistros();
     QDate FHoje;
@@ -89,3 +96,5 @@ private:
 };
 
 } // namespace talvoro::ui
+
+Q_DECLARE_METATYPE(talvoro::ui::TCartaoPedido)

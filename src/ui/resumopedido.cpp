@@ -32,27 +32,6 @@ QFrame* faixa(QWidget* pai, const QString& nome, int altura)
     return f;
 }
 
-QString textoDe(const fb::Linha& linha, QStringView coluna)
-{
-    return linha.tem(coluna) ? linha[coluna].toString() : QString();
-}
-
-Money dinheiroDe(const fb::Linha& linha, QStringView coluna)
-{
-    return linha.tem(coluna) ? linha[coluna].toMoney() : Money();
-}
-
-int64_t inteiroDe(const fb::Linha& linha, QStringView coluna)
-{
-    if (!linha.tem(coluna) || linha[coluna].isNull())
-        return 0;
-    try {
-        return linha[coluna].toInt();
-    } catch (const fb::Erro&) {
-        return 0;
-    }
-}
-
 // What each iFood payment method is called on the payment card.
 QString nomeMetodo(const QString& method)
 {
@@ -80,10 +59,11 @@ QString nomeMetodo(const QString& method)
 
 } // namespace
 
-InstrucaoPagamento InstrucaoDoPagamento(const QString& prepaid, const QString& method,
-                                        const QString& name)
+InstrucaoPagamento InstrucaoDoPagamento(const PagamentoListado& pagamento)
 {
-    if (prepaid == u"true") {
+    const QString& method = pagamento.metodo;
+    const QString& name = pagamento.nome;
+    if (pagamento.prepago) {
         if (name == u"PAGAMENTO IFOOD") {
             return {QStringLiteral("Incentivos iFood"),
                     QStringLiteral("O iFood pagará este valor para a sua loja"), false};
@@ -111,7 +91,7 @@ InstrucaoPagamento InstrucaoDoPagamento(const QString& prepaid, const QString& m
 
 // ---- Item card ----------------------------------------------------------------------------
 
-TCartaoItem::TCartaoItem(const fb::Linha& item, QWidget* pai)
+TCartaoItem::TCartaoItem(const ItemPedidoListado& item, QWidget* pai)
     : QFrame(pai)
 {
     setObjectName(QStringLiteral("cartaoItem"));
@@ -119,16 +99,16 @@ TCartaoItem::TCartaoItem(const fb::Linha& item, QWidget* pai)
     const QFont negrito = tahoma(13, true);
     const QFont normal = tahoma(13);
 
-    const bool principal = textoDe(item, u"isauxiliar") == u"N";
-    const QString nome = textoDe(item, u"name");
-    const QString observacao = principal ? textoDe(item, u"observations") : QString();
+    const bool principal = item.principal;
+    const QString& nome = item.nome;
+    const QString observacao = principal ? item.observacao : QString();
 
     _panTopItens = faixa(this, QStringLiteral("_panTopItens"), 19);
     _lblDescricao =
         rotulo(_panTopItens, QStringLiteral("_lblDescricao"), negrito,
                principal ? kNavy : kAzulOpcao, principal ? nome : QStringLiteral("   º ") + nome);
     _lblCodIfood = rotulo(_panTopItens, QStringLiteral("_lblCodIfood"), negrito, kNavy,
-                          formatFloat(QStringLiteral("0000"), inteiroDe(item, u"externalcode")));
+                          formatFloat(QStringLiteral("0000"), item.codigoExterno));
     _lblCodIfood->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* topo = new QHBoxLayout(_panTopItens);
     topo->setContentsMargins(2, 0, 10, 0);
@@ -145,15 +125,15 @@ TCartaoItem::TCartaoItem(const fb::Linha& item, QWidget* pai)
 
     _panTopValores = faixa(this, QStringLiteral("_panTopValores"), 19);
     _lblQuantidadeItem = rotulo(_panTopValores, QStringLiteral("_lblQuantidadeItem"), normal, kNavy,
-                                formatDoisDigitos(inteiroDe(item, u"quantity")));
+                                formatDoisDigitos(item.quantidade));
     _lblQuantidadeItem->setFixedWidth(29);
     _lblX = rotulo(_panTopValores, QStringLiteral("_lblX"), normal, kNavy, QStringLiteral("X"));
     _lblX->setFixedWidth(27);
     _lblValorTotalItemUnitario =
         rotulo(_panTopValores, QStringLiteral("_lblValorTotalItemUnitario"), normal, kNavy,
-               formatReais(dinheiroDe(item, u"price")));
+               formatReais(item.preco));
     _lblValorTotalItem = rotulo(_panTopValores, QStringLiteral("_lblValorTotalItem"), negrito,
-                                kNavy, formatReais(dinheiroDe(item, u"totalprice")));
+                                kNavy, formatReais(item.total));
     _lblValorTotalItem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* valores = new QHBoxLayout(_panTopValores);
     valores->setContentsMargins(1, 0, 10, 0);
@@ -187,15 +167,14 @@ TCartaoItem::TCartaoItem(const fb::Linha& item, QWidget* pai)
 
 // ---- Payment card -------------------------------------------------------------------------
 
-TCartaoPagamento::TCartaoPagamento(const fb::Linha& pagamento, Money troco, QWidget* pai)
+TCartaoPagamento::TCartaoPagamento(const PagamentoListado& pagamento, Money troco, QWidget* pai)
     : QFrame(pai)
 {
     setObjectName(QStringLiteral("cartaoPagamento"));
     const QFont negrito = tahoma(13, true);
     const QFont normal = tahoma(13);
-    const Money valor = dinheiroDe(pagamento, u"VALUE");
-    const InstrucaoPagamento instrucao = InstrucaoDoPagamento(
-        textoDe(pagamento, u"prepaid"), textoDe(pagamento, u"method"), textoDe(pagamento, u"name"));
+    const Money valor = pagamento.valor;
+    const InstrucaoPagamento instrucao = InstrucaoDoPagamento(pagamento);
 
     _lblInfPagamento =
         rotulo(this, QStringLiteral("_lblInfPagamento"), negrito, kNavy, instrucao.linha);
@@ -326,21 +305,22 @@ TProdutosPagamentos::TProdutosPagamentos(QWidget* pai)
     Limpa();
 }
 
-void TProdutosPagamentos::Carrega(const fb::Resultado& itens, const fb::Resultado& pagamentos,
-                                  const fb::Linha& pedido)
+void TProdutosPagamentos::Carrega(const std::vector<ItemPedidoListado>& itens,
+                                  const std::vector<PagamentoListado>& pagamentos,
+                                  const PedidoListado& pedido)
 {
     DBCtrlGrid2->Limpa();
-    for (const fb::Linha& item : itens.linhas)
+    for (const ItemPedidoListado& item : itens)
         DBCtrlGrid2->Adiciona(new TCartaoItem(item, DBCtrlGrid2));
-    DBCtrlGrid2->setVisible(!itens.vazio());
+    DBCtrlGrid2->setVisible(!itens.empty());
 
-    const Money troco = dinheiroDe(pedido, u"changefor");
+    const Money troco = pedido.trocoPara;
     DBCtrlGrid3->DefineAlturaCartao(
         (troco > Money() ? kAlturaPagamentosComTroco : kAlturaPagamentos) / 2);
     DBCtrlGrid3->Limpa();
-    for (const fb::Linha& pagamento : pagamentos.linhas)
+    for (const PagamentoListado& pagamento : pagamentos)
         DBCtrlGrid3->Adiciona(new TCartaoPagamento(pagamento, troco, DBCtrlGrid3));
-    DBCtrlGrid3->setVisible(!pagamentos.vazio());
+    DBCtrlGrid3->setVisible(!pagamentos.empty());
 }
 
 void TProdutosPagamentos::Limpa()
@@ -451,22 +431,23 @@ TPainelResumo::TPainelResumo(QWidget* pai)
     Limpa();
 }
 
-void TPainelResumo::Preenche(const fb::Linha& pedido, const fb::Resultado& pagamentos)
+void TPainelResumo::Preenche(const PedidoListado& pedido,
+                             const std::vector<PagamentoListado>& pagamentos)
 {
-    _lblSubTotal->setText(formatReais(dinheiroDe(pedido, u"subtotal")));
-    _lblTaxaEntrega->setText(formatReais(dinheiroDe(pedido, u"deliveryfee")));
-    _lblTaxaAdicional->setText(formatReais(dinheiroDe(pedido, u"taxaadicional")));
-    const Money desconto = dinheiroDe(pedido, u"valordesconto");
+    _lblSubTotal->setText(formatReais(pedido.subtotal));
+    _lblTaxaEntrega->setText(formatReais(pedido.taxaEntrega));
+    _lblTaxaAdicional->setText(formatReais(pedido.taxaAdicional));
+    const Money desconto = pedido.desconto;
     _lblDesconto->setText(formatReais(desconto));
-    _lblRespDesconto->setText(textoDe(pedido, u"responsaveldesconto"));
-    _lblValorPedido->setText(formatReais(dinheiroDe(pedido, u"totalprice")));
+    _lblRespDesconto->setText(pedido.responsavelDesconto);
+    _lblValorPedido->setText(formatReais(pedido.total));
 
     // The import keeps what iFood funds as payments of its own; the rest of the discount is
     // the store's.
     Money iFood;
-    for (const fb::Linha& p : pagamentos.linhas) {
-        if (textoDe(p, u"prepaid") == u"true" && textoDe(p, u"name") == u"PAGAMENTO IFOOD")
-            iFood += dinheiroDe(p, u"VALUE");
+    for (const PagamentoListado& p : pagamentos) {
+        if (p.prepago && p.nome == u"PAGAMENTO IFOOD")
+            iFood += p.valor;
     }
     const bool divisao = desconto > Money();
     _lblDescontoIFood->setText(formatReais(iFood));

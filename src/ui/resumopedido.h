@@ -2,7 +2,7 @@
 
 #include "base/money.h"
 #include "data/dm.h"
-#include "data/fb/valor.h"
+#include "data/pedidolistado.h"
 
 #include <QFrame>
 #include <QScrollArea>
@@ -20,8 +20,7 @@ struct InstrucaoPagamento
     QString linhaAux; // _lblInfPagamentoAux
     bool troco = false;
 };
-InstrucaoPagamento InstrucaoDoPagamento(const QString& prepaid, const QString& method,
-                                        const QString& name);
+InstrucaoPagamento InstrucaoDoPagamento(const PagamentoListado& pagamento);
 
 // One line of the order's items (DBCtrlGrid2), 62 px high.
 class TCartaoItem : public QFrame
@@ -30,7 +29,7 @@ class TCartaoItem : public QFrame
 
 public:
     static constexpr int kAltura = 62;
-    TCartaoItem(const fb::Linha& item, QWidget* pai);
+    TCartaoItem(const ItemPedidoListado& item, QWidget* pai);
 
     QFrame* _panTopItens;
     QLabel* _lblDescricao;
@@ -51,7 +50,7 @@ class TCartaoPagamento : public QFrame
     Q_OBJECT
 
 public:
-    TCartaoPagamento(const fb::Linha& pagamento, Money troco, QWidget* pai);
+    TCartaoPagamento(const PagamentoListado& pagamento, Money troco, QWidget* pai);
 
     QLabel* _lblInfPagamento;
     QLabel* _lblValor;
@@ -95,9 +94,9 @@ class TProdutosPagamentos : public QWidget
 public:
     explicit TProdutosPagamentos(QWidget* pai);
 
-    // Fills both lists; `pedido` is the order's row of the order list.
-    void Carrega(const fb::Resultado& itens, const fb::Resultado& pagamentos,
-                 const fb::Linha& pedido);
+    // Fills both lists of the listed order `pedido`.
+    void Carrega(const std::vector<ItemPedidoListado>& itens,
+                 const std::vector<PagamentoListado>& pagamentos, const PedidoListado& pedido);
     void Limpa();
 
     TGradeCartoes* DBCtrlGrid2;
@@ -116,7 +115,7 @@ class TPainelResumo : public QFrame
 public:
     explicit TPainelResumo(QWidget* pai);
 
-    void Preenche(const fb::Linha& pedido, const fb::Resultado& pagamentos);
+    void Preenche(const PedidoListado& pedido, const std::vector<PagamentoListado>& pagamentos);
     void Limpa();
     void MostraContadores(const ContadoresStatus& contadores);
 

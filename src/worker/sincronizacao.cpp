@@ -1,6 +1,7 @@
 #include "worker.h"
 
 #include "base/datahora.h"
+#include "base/pedido.h"
 
 namespace talvoro {
 
@@ -10,20 +11,20 @@ struct GrupoStatus
 {
     const char* select;
     const char* update;
-    const char16_t* status;
+    StatusPedido status;
     int operacao; // flag of the event set by sp_status_pedido_polling
     const char16_t* servico;
 };
 
 // Concluded after picked up, so both events of one cycle leave the order concluded.
 constexpr GrupoStatus kGrupos[] = {
-    {"_qryGetPedidosAceitos", "_qryUpdateStatusPedidoAceito", u"PEA", 1,
+    {"_qryGetPedidosAceitos", "_qryUpdateStatusPedidoAceito", StatusPedido::PEA, 1,
      u"IFOOD - Pedidos Aceitos pelo iFood"},
-    {"_qryGetPedidosCanc", "_qryUpdateStatusPedidoCancelar", u"PCC", 2,
+    {"_qryGetPedidosCanc", "_qryUpdateStatusPedidoCancelar", StatusPedido::PCC, 2,
      u"IFOOD - Pedidos Cancelados pelo iFood"},
-    {"_qryGetPedidosRetirados", "_qryUpdateStatusPedidoRetirado", u"PDR", 4,
+    {"_qryGetPedidosRetirados", "_qryUpdateStatusPedidoRetirado", StatusPedido::PDR, 4,
      u"IFOOD - Pedidos Retirados pelo iFood"},
-    {"_qryGetPedidosConfirmados", "_qryUpdateStatusPedidoConfirmado", u"PDF", 3,
+    {"_qryGetPedidosConfirmados", "_qryUpdateStatusPedidoConfirmado", StatusPedido::PDF, 3,
      u"IFOOD - Pedidos Finalizados pelo iFood"},
 };
 
@@ -33,7 +34,7 @@ void TThreadNFe_NFCe::GetPedidos_Aceitos_Cancelados_Confirmados()
 {
     bool algumEvento = false;
     for (const GrupoStatus& g : kGrupos) {
-        const QString status = QString::fromUtf16(g.status);
+        const QString status = codigoStatus(g.status);
         const fb::Resultado eventos = ConsultaWorker(g.select).abrir();
         for (const fb::Linha& evento : eventos.linhas) {
             const int cdPedido = int(evento[u"cdpedido"].toInt());

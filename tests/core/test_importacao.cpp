@@ -242,7 +242,7 @@ TEST_F(Importacao, DeliveryPaidByCardWithOptionsAndAnIFoodCoupon)
     EXPECT_TRUE(linhasLogTexto().isEmpty());
     // The board shows today's orders afterwards.
     EXPECT_EQ(lista.avisos, std::vector<bool>{true});
-    ASSERT_EQ(dm.ListaPedido().tamanho(), 1u);
+    ASSERT_EQ(dm.ListaPedido().size(), 1u);
     EXPECT_EQ(dm.Contadores().novos, 1);
 }
 

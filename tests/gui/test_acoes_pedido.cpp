@@ -73,8 +73,8 @@ struct AcoesPedido : ::testing::Test
     // The board's list holds this reference.
     bool naLista(const QString& reference) const
     {
-        for (const fb::Linha& l : dm.ListaPedido().linhas)
-            if (l[u"reference"].toString() == reference)
+        for (const PedidoListado& p : dm.ListaPedido())
+            if (p.reference == reference)
                 return true;
         return false;
     }
@@ -234,7 +234,8 @@ TEST_F(AcoesPedido, AsTresChamadasPorStatusDaResposta)
                 EXPECT_EQ(depois[u"dataaceite"].isNull(), !c.aceitar);
                 // The same card stays selected and shows the new status.
                 EXPECT_EQ(j.PedidoSelecionado().CdPedido, cd);
-                EXPECT_EQ(j.PedidoSelecionado().statuspedido, QLatin1String(c.statusFinal));
+                EXPECT_EQ(codigoStatus(j.PedidoSelecionado().statuspedido),
+                          QLatin1String(c.statusFinal));
                 break;
             case NaoEncontrado:
                 ASSERT_EQ(rows.size(), 2u);
@@ -603,7 +604,7 @@ TEST(AcoesPedidoIntegracao, DoServidorFalsoAoQuadroEDeVolta)
     clicar(j.swVendeOffLine);
     clicar(j.swVendeOffLine);
     ASSERT_NE(j.vTThreadIFOOD, nullptr);
-    ASSERT_TRUE(esperarAte([&] { return dm.ListaPedido().tamanho() == 2; }));
+    ASSERT_TRUE(esperarAte([&] { return dm.ListaPedido().size() == 2; }));
     EXPECT_EQ(j.edtToken->text(), dm.GetTokenBD(false).split(u'|').at(4));
 
     ui::TPaginaPedidos& p = pagina(j);

@@ -8,6 +8,7 @@
 #include "ui/resumopedido.h"
 #include "ui/toggleswitch.h"
 
+#include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QComboBox>
 #include <QDateEdit>
@@ -178,7 +179,7 @@ TEST(Quadro, CadaStatusTemSeuCartaoSeusBotoesESuaCor)
         EXPECT_EQ(b.sair, c.botoes.sair);
         EXPECT_EQ(b.imprimir, c.botoes.imprimir);
         EXPECT_EQ(b.detalhar, c.botoes.detalhar);
-        EXPECT_EQ(pagina(j)._bntSairEntrega->text(), ui::LegendaSairEntrega(c.tipo));
+        EXPECT_EQ(pagina(j)._bntSairEntrega->text(), ui::LegendaSairEntrega(tipoEntregaDe(c.tipo)));
     }
     // The cards not selected are silver.
     EXPECT_EQ(corNoCartao(j, linhaDoPedido(j, cds[0]), kFundo), QColor(0xC0, 0xC0, 0xC0));
@@ -226,6 +227,95 @@ TEST(Quadro, DiaSemPedidosMostraUmCartaoEmBranco)
     p.Panel12->_dataPedido->setDate(QDate::currentDate().addDays(-1));
     clicar(p.Panel12->_btnPesquisar);
     confereEmBranco();
+}
+
+// Collects the failures QAbstractItemModelTester reports while it watches a model.
+class FalhasDoModelo
+{
+public:
+    FalhasDoModelo()
+    {
+        s_falhas.clear();
+        s_anterior = qInstallMessageHandler(&registra);
+    }
+    ~FalhasDoModelo() { qInstallMessageHandler(s_anterior); }
+    const QStringList& falhas() const { return s_falhas; }
+
+private:
+    static void registra(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto)
+    {
+        if (tipo != QtDebugMsg && tipo != QtInfoMsg && contexto.category &&
+            qstrcmp(contexto.category, "qt.modeltest") == 0)
+            s_falhas << texto;
+        else if (s_anterior)
+            s_anterior(tipo, contexto, texto);
+    }
+    static inline QStringList s_falhas;
+    static inline QtMessageHandler s_anterior = nullptr;
+};
+
+TEST(Quadro, ModeloDoQuadroCumpreOContratoAoEncherEsvaziarERecarregar)
+{
+    JanelaDeTeste t;
+    T_frmMain& j = *t.janela;
+    ui::TPaginaPedidos& p = pagina(j);
+    ui::TModeloPedidos& modelo = *p.DBCtrlGrid1->Modelo();
+    TDM& dm = t.ambiente.dm;
+    FalhasDoModelo relatorio;
+    QAbstractItemModelTester tester(&modelo,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    auto pedidosDoModelo = [&] {
+        std::vector<int> cds;
+        for (int i = 0; i < modelo.rowCount(); ++i) {
+            const QVariant v = modelo.index(i).data(ui::TModeloPedidos::PedidoRole);
+            cds.push_back(v.isValid() ? v.value<PedidoListado>().cdPedido : 0);
+        }
+        return cds;
+    };
+
+    // Empty: the blank card, with no order behind it.
+    j.RecarregaListaPedidos();
+    EXPECT_EQ(pedidosDoModelo(), std::vector<int>{0});
+    EXPECT_EQ(modelo.index(0).data().toString(), u"SEM REGISTROS...");
+    EXPECT_TRUE(modelo.index(0)
+                    .data(ui::TModeloPedidos::CartaoRole)
+                    .value<ui::TCartaoPedido>()
+                    .semRegistros);
+
+    std::vector<int> cds;
+    for (const char* numero : {"6001", "6002", "6003"}) {
+        PedidoTeste pt;
+        pt.shortReference = QString::fromLatin1(numero);
+        cds.insert(cds.begin(), inserePedido(dm, pt)); // the newest is listed first
+    }
+    j.RecarregaListaPedidos();
+    EXPECT_EQ(pedidosDoModelo(), cds);
+    for (int i = 0; i < modelo.rowCount(); ++i) {
+        const QModelIndex indice = modelo.index(i);
+        EXPECT_EQ(
+            indice.data().toString(),
+            indice.data(ui::TModeloPedidos::CartaoRole).value<ui::TCartaoPedido>().textoAcessivel);
+        EXPECT_EQ(indice.data(Qt::AccessibleTextRole), indice.data(Qt::DisplayRole));
+    }
+
+    // A reload with one more order keeps the selected one selected.
+    clicarCartao(j, linhaDoPedido(j, cds[1]));
+    PedidoTeste outro;
+    outro.shortReference = QStringLiteral("6004");
+    cds.insert(cds.begin(), inserePedido(dm, outro));
+    j.RecarregaListaPedidos();
+    EXPECT_EQ(pedidosDoModelo(), cds);
+    EXPECT_EQ(p.DBCtrlGrid1->currentIndex()
+                  .data(ui::TModeloPedidos::PedidoRole)
+                  .value<PedidoListado>()
+                  .cdPedido,
+              cds[2]);
+
+    // A day without orders empties the board again.
+    p.Panel12->_dataPedido->setDate(QDate::currentDate().addDays(-3));
+    clicar(p.Panel12->_btnPesquisar);
+    EXPECT_EQ(pedidosDoModelo(), std::vector<int>{0});
+    EXPECT_TRUE(relatorio.falhas().isEmpty()) << relatorio.falhas().join(u'\n').toStdString();
 }
 
 TEST(Quadro, ElementosDoCartaoEDoPainelDeDados)
@@ -325,9 +415,7 @@ TEST(Pesquisa, RegrasDaBarraDePesquisa)
     ui::TBarraPesquisa& barra = *p.Panel12;
     TDM& dm = t.ambiente.dm;
     ui::TModeloPedidos& modelo = *p.DBCtrlGrid1->Modelo();
-    auto numeroListado = [&](int linha) {
-        return modelo.Linha(linha)[u"SHORTREFERENCE"].toString();
-    };
+    auto numeroListado = [&](int linha) { return modelo.Pedido(linha).shortReference; };
 
     // Inputs: digits only in the two number boxes, upper case in the name box.
     QTest::keyClicks(barra._edtNrPedido, QStringLiteral("12ab3"));
@@ -383,7 +471,7 @@ TEST(Pesquisa, RegrasDaBarraDePesquisa)
     clicar(barra._btnPesquisar);
     EXPECT_EQ(modelo.Quantidade(), 3);
     for (int i = 0; i < modelo.Quantidade(); ++i)
-        EXPECT_EQ(modelo.Linha(i)[u"statuspedido"].toString(), u"PDF");
+        EXPECT_EQ(modelo.Pedido(i).status, StatusPedido::PDF);
     EXPECT_EQ(p._panResumoPedido->_lblStatusFinalizados->text(), u"03");
     for (QLabel* r :
          {p._panResumoPedido->_lblStatusCancelados, p._panResumoPedido->_lblStatusNovos,
@@ -474,7 +562,7 @@ TEST(Selecao, OEstadoSegueOCartaoSelecionadoAtravesDasRecargas)
         .executar();
     dm.ReabreListaPedido();
     EXPECT_EQ(j.PedidoSelecionado().CdPedido, b);
-    EXPECT_EQ(j.PedidoSelecionado().statuspedido, u"PEA");
+    EXPECT_EQ(j.PedidoSelecionado().statuspedido, StatusPedido::PEA);
     EXPECT_TRUE(j.PedidoSelecionado().GetStatusAceite);
     EXPECT_FALSE(p._bntAceitarPedido->isVisible());
     EXPECT_TRUE(p._bntSairEntrega->isVisible());

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "base/money.h"
+#include "base/pedido.h"
+
+#include <QDateTime>
+#include <QMetaType>
+#include <QString>
+
+#include <optional>
+
+namespace talvoro {
+
+namespace fb {
+class Linha;
+}
+
+// One order of the board's list (_qryListaPedido), as the board, its cards, the order data
+// panel and the summary read it. A column the row lacks or holds null reads as zero, empty,
+// false or an invalid date-time.
+struct PedidoListado
+{
+    int cdPedido = 0;
+    int cdPedidoVexo = 0;
+    QString reference;      // iFood order id
+    QString shortReference; // the number people see
+    std::optional<int> seqDelivery;
+    StatusPedido status = StatusPedido::Desconhecido;
+    QString textoStatus; // statuspedido as stored, for a code this program does not know
+    bool agendado = false;
+    // The scheduled window as stored, in UTC.
+    QDateTime inicioAgendamento;
+    QDateTime fimAgendamento;
+    QDateTime dataPedido;
+    QDateTime dataAceite;
+    TipoEntrega tipoEntrega = TipoEntrega::Outro;
+    int cdIntegracao = 0; // 0: the order came from iFood
+    bool statusAceite = false;
+    bool statusCancelar = false;
+    bool statusEntrega = false;
+
+    Money subtotal;
+    Money taxaEntrega;
+    Money taxaAdicional;
+    Money desconto;
+    QString responsavelDesconto;
+    Money total;
+    Money trocoPara; // changefor: the cash the customer hands over
+
+    // The customer.
+    QString nome;
+    QString cpf;
+    QString foneIfood;
+    QString phoneLocalizer;
+    QString foneCelular;
+    QString logradouro;
+    QString complemento;
+    QString pontoReferencia;
+    QString bairro;
+    QString cidade;
+    QString cep;
+};
+
+// One item of an order (_qryListaPedidoItens).
+struct ItemPedidoListado
+{
+    QString nome;
+    bool principal = false; // isauxiliar 'N'; an option of the item above otherwise
+    QString observacao;
+    int64_t codigoExterno = 0;
+    int64_t quantidade = 0;
+    Money preco;
+    Money total;
+};
+
+// One payment of an order (_qryListaPagamentos).
+struct PagamentoListado
+{
+    QString metodo; // iFood's method: CREDIT, CASH, PIX...
+    QString nome;   // the brand, or "PAGAMENTO IFOOD" for what iFood funds
+    bool prepago = false;
+    Money valor;
+};
+
+// One stored cancellation reason (ifood_motivocanc).
+struct MotivoCancelamento
+{
+    QString codigo;
+    QString descricao;
+};
+
+namespace data {
+PedidoListado lePedidoListado(const fb::Linha& linha);
+ItemPedidoListado leItemPedido(const fb::Linha& linha);
+PagamentoListado lePagamento(const fb::Linha& linha);
+MotivoCancelamento leMotivoCancelamento(const fb::Linha& linha);
+} // namespace data
+
+} // namespace talvoro
+
+Q_DECLARE_METATYPE(talvoro::PedidoListado)
