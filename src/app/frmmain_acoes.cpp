@@ -4,7 +4,7 @@
 #include "app/frmmain.h"
 
 #include "base/datahora.h"
-#include "ifood/rest.h"
+#include "ifood/acoespedido.h"
 #include "ui/alertapendentes.h"
 #include "ui/avisos.h"
 #include "ui/mensagens.h"
@@ -15,73 +15,27 @@
 #include <QLineEdit>
 #include <QUrl>
 
-#include <optional>
+#include <utility>
 
 namespace talvoro {
 
 namespace {
 
-struct AcaoPedido
-{
-    const char16_t* sufixo;
-    const char16_t* operacao;
-    const char16_t* prefixoRetorno; // "Resposta" or "Retorno"
-    const char16_t* falha;          // message of a 400, 404 or 500 answer
-};
+using ifood::AcaoPedido;
 
-constexpr AcaoPedido kConfirma{u"/confirm", u"ConfirmaPedido", u"Resposta",
-                               u"Falha ao confirmar o pedido!"};
-constexpr AcaoPedido kEntrega{u"/dispatch", u"EntregaPedido", u"Retorno",
-                              u"Falha ao confirmar entrega do pedido!"};
-constexpr AcaoPedido kRetira{u"/readyToPickup", u"RetirarPedido", u"Retorno",
-                             u"Falha ao confirmar retirada do pedido!"};
-constexpr AcaoPedido kRecusa{u"/requestCancellation", u"RecusarPedido", u"Resposta",
-                             u"Falha ao cancelar o pedido!"};
-
-enum class Cabecalhos
+// What the operator is told when iFood answers an action with 400, 404 or 500.
+void mostraFalha(AcaoPedido acao)
 {
-    AcceptDaRequisicao, // accept type of the request, Authorization as a header
-    Explicitos          // Accept, Content-Type and Authorization as headers
-};
-
-// One POST of the order service for the order, logged before sending and, for the codes the
-// call handles, after. Returns the status code; raises when no reply came.
-int enviaAcao(TDM& dm, const QString& token, const QString& orderId, const AcaoPedido& acao,
-              Cabecalhos cabecalhos, const std::optional<ifood::Json>& corpo = std::nullopt)
-{
-    const std::unique_ptr<ifood::Rest> rest = ifood::CriaRest();
-    rest->PreparaChamadaJson(ifood::raizPedidos(), ifood::Metodo::POST,
-                             QStringLiteral("/orders/") + ifood::segmentoCaminho(orderId) +
-                                 QString::fromUtf16(acao.sufixo),
-                             token);
-    ifood::RestRequest& req = rest->FRestRequest;
-    if (cabecalhos == Cabecalhos::Explicitos) {
-        // The request's own accept stays the client's default; the three travel as headers.
-        req.Accept = ifood::kAcceptPadrao;
-        req.Headers.clear();
-        req.AddHeader(QStringLiteral("Accept"), ifood::kJson);
-        req.AddHeader(QStringLiteral("Content-Type"), ifood::kJson);
-        req.AddHeader(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token);
+    static const std::pair<AcaoPedido, const char16_t*> kFalhas[] = {
+        {AcaoPedido::Confirmar, u"Falha ao confirmar o pedido!"},
+        {AcaoPedido::Despachar, u"Falha ao confirmar entrega do pedido!"},
+        {AcaoPedido::ProntoParaRetirada, u"Falha ao confirmar retirada do pedido!"},
+        {AcaoPedido::SolicitarCancelamento, u"Falha ao cancelar o pedido!"},
+    };
+    for (const auto& [a, texto] : kFalhas) {
+        if (a == acao)
+            T_frmFormMensagensPadrao::Mensagem(QString::fromUtf16(texto), u'E', {mbOk});
     }
-    if (corpo)
-        req.SetJsonBody(*corpo);
-
-    const QString operacao = QString::fromUtf16(acao.operacao);
-    ifood::registrarEnvio(dm, operacao, *rest);
-    rest->Execute();
-    ifood::registrarRetorno(dm, QString::fromUtf16(acao.prefixoRetorno), operacao, *rest,
-                            ifood::tabelas::acaoPedido());
-    return rest->FRestResponse.StatusCode;
-}
-
-bool ehFalhaTratada(int status)
-{
-    return status == 400 || status == 404 || status == 500;
-}
-
-void mostraFalha(const AcaoPedido& acao)
-{
-    T_frmFormMensagensPadrao::Mensagem(QString::fromUtf16(acao.falha), u'E', {mbOk});
 }
 
 } // namespace
@@ -196,57 +150,56 @@ void T_frmMain::RecusarPedidoSelecionado(const TPedidoSelecionado& pedido)
 void T_frmMain::ConfirmaPedido(const QString& orderId)
 {
     const int status =
-        enviaAcao(FDM, edtToken->text(), orderId, kConfirma, Cabecalhos::AcceptDaRequisicao);
+        ifood::enviaAcaoPedido(FDM, edtToken->text(), orderId, AcaoPedido::Confirmar);
     if (status == 202) {
         FDM.Query("_qryUpdateStatusPedido")
             .param("statuspedido", codigoStatus(StatusPedido::PEA))
             .param("reference", orderId)
             .executar();
         RecarregaListaPedidos();
-    } else if (ehFalhaTratada(status)) {
-        mostraFalha(kConfirma);
+    } else if (ifood::ehFalhaTratada(status)) {
+        mostraFalha(AcaoPedido::Confirmar);
     }
 }
 
 void T_frmMain::EntregaPedido(const QString& orderId)
 {
     const int status =
-        enviaAcao(FDM, edtToken->text(), orderId, kEntrega, Cabecalhos::AcceptDaRequisicao);
+        ifood::enviaAcaoPedido(FDM, edtToken->text(), orderId, AcaoPedido::Despachar);
     if (status == 202) {
         FDM.Query("_qryUpdateStatusPedidoEntrega")
             .param("statuspedido", codigoStatus(StatusPedido::PDE))
             .param("reference", orderId)
             .executar();
         RecarregaListaPedidos();
-    } else if (ehFalhaTratada(status)) {
-        mostraFalha(kEntrega);
+    } else if (ifood::ehFalhaTratada(status)) {
+        mostraFalha(AcaoPedido::Despachar);
     }
 }
 
 void T_frmMain::RetirarPedido(const QString& orderId)
 {
-    const int status = enviaAcao(FDM, edtToken->text(), orderId, kRetira, Cabecalhos::Explicitos);
+    const int status =
+        ifood::enviaAcaoPedido(FDM, edtToken->text(), orderId, AcaoPedido::ProntoParaRetirada);
     if (status == 202) {
         FDM.Query("_qryUpdateStatusPedidoEntrega")
             .param("statuspedido", codigoStatus(StatusPedido::PDR))
             .param("reference", orderId)
             .executar();
         RecarregaListaPedidos();
-    } else if (ehFalhaTratada(status)) {
-        mostraFalha(kRetira);
+    } else if (ifood::ehFalhaTratada(status)) {
+        mostraFalha(AcaoPedido::ProntoParaRetirada);
     }
 }
 
 void T_frmMain::RecusarPedido(const QString& orderId, const QString& code, const QString& reason)
 {
-    ifood::Json corpo = ifood::Json::object();
-    corpo["cancellationCode"] = code.toStdString();
-    corpo["reason"] = reason.toStdString();
     const int status =
-        enviaAcao(FDM, edtToken->text(), orderId, kRecusa, Cabecalhos::AcceptDaRequisicao, corpo);
+        ifood::enviaAcaoPedido(FDM, edtToken->text(), orderId, AcaoPedido::SolicitarCancelamento,
+                               ifood::corpoCancelamento(code, reason));
     // A 202 changes nothing here: the cancellation arrives with iFood's events.
-    if (ehFalhaTratada(status))
-        mostraFalha(kRecusa);
+    if (ifood::ehFalhaTratada(status))
+        mostraFalha(AcaoPedido::SolicitarCancelamento);
 }
 
 // ---- Wiring -------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "worker.h"
 
+#include "ifood/acoespedido.h"
+
 #include "base/datahora.h"
 #include "base/pedido.h"
 
@@ -63,24 +65,8 @@ void TThreadNFe_NFCe::GetPedidos_Aceitos_Cancelados_Confirmados()
 
 void TThreadNFe_NFCe::ConfirmaPedidoAuto(int cdPedido, const QString& orderId)
 {
-    // The import's HTTP objects; a call outside an import gets objects of its own.
-    std::unique_ptr<ifood::Rest> proprio;
-    ifood::Rest* rest = FRest.get();
-    if (!rest) {
-        proprio = ifood::CriaRest();
-        rest = proprio.get();
-    }
-    rest->PreparaChamadaJson(ifood::raizPedidos(), ifood::Metodo::POST,
-                             QStringLiteral("/orders/") + ifood::segmentoCaminho(orderId) +
-                                 QStringLiteral("/confirm"),
-                             FToken);
-
-    const QString operacao = QStringLiteral("ConfirmaPedido");
-    ifood::registrarEnvio(FDM, operacao, *rest);
-    rest->Execute();
-    ifood::registrarRetorno(FDM, QStringLiteral("Resposta"), operacao, *rest,
-                            ifood::tabelas::acaoPedido());
-    if (rest->FRestResponse.StatusCode == 202)
+    const int status = ifood::enviaAcaoPedido(FDM, FToken, orderId, ifood::AcaoPedido::Confirmar);
+    if (status == 202)
         FDM.Query("_qryUpdateStatusPedidoAceiteAut").param("cdpedido", cdPedido).executar();
 }
 
