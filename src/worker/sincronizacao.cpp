@@ -8,8 +8,8 @@ namespace {
 
 struct GrupoStatus
 {
-    const char* select;
-    const char* update;
+    data::NomeInstrucao select;
+    data::NomeInstrucao update;
     const char16_t* status;
     int operacao; // flag of the event set by sp_status_pedido_polling
     const char16_t* servico;
