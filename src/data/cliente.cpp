@@ -33,7 +33,7 @@ int TDM::SetCadCliente(const QString& aBairro, const QString& aCEP, const QStrin
         const fb::Resultado existente =
             Query("_qryGetCdClienteCad").param("idifood", aIdIfood).abrir();
         const bool atualizar = !existente.vazio();
-        auto& q = Query(atualizar ? "_qryUpdateClienteIfood" : "_qryInsertClienteIfood");
+        auto& q = atualizar ? Query("_qryUpdateClienteIfood") : Query("_qryInsertClienteIfood");
         q.param("bairro", atualizar ? maiusculas(aBairro) : aBairro);
         q.param("cdmunicipio", 5300108);
         q.param("cduf", QStringLiteral("53"));

@@ -107,7 +107,7 @@ void TDM::ExecutaScriptAtualizacao()
     QFile::remove(caminho);
 }
 
-fb::Instrucao& TDM::Query(std::string_view nome)
+fb::Instrucao& TDM::Query(data::NomeInstrucao nome)
 {
     return (*FQueries)(nome);
 }

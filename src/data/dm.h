@@ -60,7 +60,7 @@ public:
 
     fb::Conexao& FDConnection1() { return *FConexao; }
     // A catalogue statement on this connection, prepared once and reused.
-    fb::Instrucao& Query(std::string_view nome);
+    fb::Instrucao& Query(data::NomeInstrucao nome);
     // The worker's own attachment to the same database file.
     std::unique_ptr<fb::Conexao> NovaConexao() const;
 

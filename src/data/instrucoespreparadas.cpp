@@ -1,17 +1,21 @@
 #include "instrucoespreparadas.h"
 
-#include "data/catalogo.h"
+#include <string>
 
 namespace talvoro::data {
 
-fb::Instrucao& InstrucoesPreparadas::operator()(std::string_view nome)
+fb::Instrucao& InstrucoesPreparadas::operator()(NomeInstrucao nome)
 {
-    auto it = m_instrucoes.find(nome);
-    if (it == m_instrucoes.end()) {
-        auto instrucao = std::make_unique<fb::Instrucao>(m_conexao, std::string(sqlDe(nome)));
-        it = m_instrucoes.emplace(std::string(nome), std::move(instrucao)).first;
-    }
-    return *it->second;
+    auto& instrucao = m_instrucoes[nome.posicao()];
+    if (!instrucao)
+        instrucao = std::make_unique<fb::Instrucao>(m_conexao, std::string(nome.sql()));
+    return *instrucao;
+}
+
+void InstrucoesPreparadas::limpar()
+{
+    for (auto& instrucao : m_instrucoes)
+        instrucao.reset();
 }
 
 } // namespace talvoro::data

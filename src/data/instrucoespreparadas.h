@@ -1,11 +1,11 @@
 #pragma once
 
+#include "data/catalogo.h"
 #include "data/fb/firebird.h"
 
-#include <map>
+#include <array>
+#include <iterator>
 #include <memory>
-#include <string>
-#include <string_view>
 
 namespace talvoro::data {
 
@@ -16,13 +16,12 @@ public:
     explicit InstrucoesPreparadas(fb::Conexao& conexao)
         : m_conexao(conexao)
     {}
-    // The statement of that name; throws std::out_of_range for a name not in the catalogue.
-    fb::Instrucao& operator()(std::string_view nome);
-    void limpar() { m_instrucoes.clear(); }
+    fb::Instrucao& operator()(NomeInstrucao nome);
+    void limpar();
 
 private:
     fb::Conexao& m_conexao;
-    std::map<std::string, std::unique_ptr<fb::Instrucao>, std::less<>> m_instrucoes;
+    std::array<std::unique_ptr<fb::Instrucao>, std::size(kCatalogo)> m_instrucoes;
 };
 
 } // namespace talvoro::data

@@ -45,14 +45,9 @@ void TDM::InsertTokenBD(int pOperacao, const QDateTime& pDataExpiracao,
                         const QString& pAutorizationCode, const QString& pAutorizationCodeVerifier,
                         const QString& pRefreshToken, const QString& pToken)
 {
-    const char* nome = nullptr;
-    if (pOperacao == 0)
-        nome = "_qryInsertConfig";
-    else if (pOperacao == 1)
-        nome = "_qryUpdateConfig";
-    else
+    if (pOperacao != 0 && pOperacao != 1)
         return;
-    auto& q = Query(nome);
+    auto& q = pOperacao == 0 ? Query("_qryInsertConfig") : Query("_qryUpdateConfig");
     q.param("authorizationcode", pAutorizationCode)
         .param("authorizationcodeverifier", pAutorizationCodeVerifier)
         .param("cdconfig", 1)

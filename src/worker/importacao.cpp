@@ -287,8 +287,9 @@ void TThreadNFe_NFCe::GetOrder()
             }
             if (!existentes.vazio()) {
                 p.cdPedido = int(existentes.primeira()[u"cdpedido"].toInt());
-                for (const char* limpeza :
-                     {"_qryDeletePedidoItens", "_qryDeletePagamentos", "_qryLimpaDescontoPedido"})
+                for (const data::NomeInstrucao limpeza : std::initializer_list<data::NomeInstrucao>{
+                         "_qryDeletePedidoItens", "_qryDeletePagamentos",
+                         "_qryLimpaDescontoPedido"})
                     FDM.Query(limpeza).param("cdpedido", p.cdPedido).executar();
             }
         }

@@ -11,8 +11,8 @@ namespace {
 
 struct GrupoStatus
 {
-    const char* select;
-    const char* update;
+    data::NomeInstrucao select;
+    data::NomeInstrucao update;
     StatusPedido status;
     int operacao; // flag of the event set by sp_status_pedido_polling
     const char16_t* servico;

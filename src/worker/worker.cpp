@@ -290,7 +290,7 @@ void TThreadNFe_NFCe::GravaLogArquivo(const QString& texto) const
     gravarLogArquivo(FDM.PastaPrograma(), texto);
 }
 
-fb::Instrucao& TThreadNFe_NFCe::ConsultaWorker(std::string_view nome)
+fb::Instrucao& TThreadNFe_NFCe::ConsultaWorker(data::NomeInstrucao nome)
 {
     return FQueryPedidos(nome);
 }

@@ -101,7 +101,7 @@ Q_SIGNALS:
 
 private:
     // A statement of the catalogue on the worker's own connection, prepared once.
-    fb::Instrucao& ConsultaWorker(std::string_view nome);
+    fb::Instrucao& ConsultaWorker(data::NomeInstrucao nome);
     void ExecutaCiclo();
     void ExecutaVerificacao();
     // Sets statusackenviado of exactly these events.

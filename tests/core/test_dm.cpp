@@ -108,7 +108,7 @@ TEST(DataModule, WritingStatementsRunWithRealisticValues)
 
     struct Caso
     {
-        const char* nome;
+        data::NomeInstrucao nome;
         std::vector<std::pair<const char*, fb::Valor>> params;
     };
     const Money dez = Money::fromUnits(10);
@@ -196,7 +196,7 @@ TEST(DataModule, WritingStatementsRunWithRealisticValues)
         auto& q = dm.Query(c.nome);
         for (const auto& [n, v] : c.params)
             q.param(n, v);
-        EXPECT_NO_THROW(q.executar()) << c.nome;
+        EXPECT_NO_THROW(q.executar()) << c.nome.nome();
     }
     const fb::Linha pedido =
         fb::Instrucao(dm.FDConnection1(),

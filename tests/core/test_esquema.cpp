@@ -30,10 +30,10 @@ protected:
             con.executarDireto(sql);
     }
 
-    Resultado rodar(std::string_view nome,
+    Resultado rodar(data::NomeInstrucao nome,
                     std::initializer_list<std::pair<const char*, Valor>> params = {})
     {
-        Instrucao i(con, std::string(sqlDe(nome)));
+        Instrucao i(con, std::string(nome.sql()));
         for (const auto& [n, v] : params)
             i.param(n, v);
         return i.executar();
@@ -124,6 +124,21 @@ TEST_F(Esquema, EveryNamedStatementCompilesAgainstTheSchema)
     EXPECT_EQ(sqlDe("_qryPolling"), "select id from ifood_polling where statusackenviado = 'N'");
     EXPECT_THROW(sqlDe("_qrySQL"), std::out_of_range);
     EXPECT_THROW(sqlDe("_qryInexistente"), std::out_of_range);
+}
+
+// Names written in the program are resolved while compiling; names from elsewhere take the
+// checked path, which finds the same entry.
+TEST(Catalogo, NamesResolveToTheirOwnStatement)
+{
+    constexpr data::NomeInstrucao polling = "_qryPolling";
+    static_assert(polling.sql() == "select id from ifood_polling where statusackenviado = 'N'");
+    for (const data::InstrucaoNomeada& i : data::catalogo()) {
+        const auto nome = data::NomeInstrucao::verificado(i.nome);
+        EXPECT_EQ(nome.nome(), i.nome);
+        EXPECT_EQ(nome.sql(), i.sql) << i.nome;
+    }
+    EXPECT_EQ(data::NomeInstrucao::verificado("_qryPolling"), polling);
+    EXPECT_THROW(data::NomeInstrucao::verificado("_qrypolling"), std::out_of_range);
 }
 
 TEST_F(Esquema, SeedDataAndVersion)

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <stdexcept>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,6 +160,126 @@ TEST_F(Firebird, StatementsSurviveReconnection)
     ins.param("id", 2).executar(); // opens on demand and prepares again
     EXPECT_TRUE(con.aberta());
     EXPECT_EQ(Instrucao(con, "select count(*) from t").abrir().primeira().at(0).toInt(), 2);
+}
+
+// A second attachment, as the other thread of the program has, to see what was committed.
+class Transacoes : public Firebird
+{
+protected:
+    int64_t vistasDeFora() { return contar(outra); }
+    static int64_t contar(Conexao& c)
+    {
+        return Instrucao(c, "select count(*) from t").abrir().primeira().at(0).toInt();
+    }
+    void inserir(int id, const QString& nome = QStringLiteral("x"))
+    {
+        Instrucao(con, "insert into t (id, nome) values (:id, :nome)")
+            .param("id", id)
+            .param("nome", nome)
+            .executar();
+    }
+    Conexao outra{pasta.banco()};
+};
+
+TEST_F(Transacoes, WritesAreSeenByOthersOnlyAfterConfirmar)
+{
+    Transacao t(con);
+    inserir(1);
+    con.executarDireto("insert into t (id, nome) values (2, 'direto')");
+    EXPECT_EQ(contar(con), 2); // the same transaction sees its own writes
+    EXPECT_EQ(vistasDeFora(), 0);
+    t.confirmar();
+    EXPECT_EQ(vistasDeFora(), 2);
+
+    // Confirmed, the object no longer holds the connection: statements commit on their own.
+    inserir(3);
+    EXPECT_EQ(vistasDeFora(), 3);
+    EXPECT_THROW(t.confirmar(), Erro);
+}
+
+TEST_F(Transacoes, EndedWithoutConfirmarLeavesNothing)
+{
+    {
+        Transacao t(con);
+        inserir(1);
+    }
+    EXPECT_EQ(vistasDeFora(), 0);
+
+    EXPECT_THROW(
+        {
+            Transacao t(con);
+            inserir(1);
+            throw std::runtime_error("interrompido");
+        },
+        std::runtime_error);
+    EXPECT_EQ(vistasDeFora(), 0);
+
+    // An engine error in the middle: the write before it goes too.
+    EXPECT_THROW(
+        {
+            Transacao t(con);
+            inserir(1);
+            inserir(1);
+            t.confirmar();
+        },
+        Erro);
+    EXPECT_EQ(vistasDeFora(), 0);
+    EXPECT_EQ(contar(con), 0);
+
+    inserir(4); // outside any transaction again: committed at once
+    EXPECT_EQ(vistasDeFora(), 1);
+}
+
+TEST_F(Transacoes, OneAtATimePerConnection)
+{
+    Transacao t(con);
+    try {
+        Transacao segunda(con);
+        FAIL() << "a second transaction on the same connection must raise";
+    } catch (const Erro& e) {
+        EXPECT_NE(std::string(e.what()).find("already in progress"), std::string::npos) << e.what();
+    }
+    Transacao deOutra(outra); // another connection has its own
+    inserir(1);
+    t.confirmar();
+    Transacao seguinte(con);
+    inserir(2);
+    seguinte.confirmar();
+    EXPECT_EQ(vistasDeFora(), 2);
+}
+
+TEST_F(Transacoes, FailedConfirmarRaisesAndRollsBack)
+{
+    con.executarDireto("create exception falha_commit 'commit recusado'");
+    con.executarDireto("create trigger recusa_commit on transaction commit as begin "
+                       "if (exists(select 1 from t where nome = 'recusar')) then "
+                       "exception falha_commit; end");
+    {
+        Transacao t(con);
+        inserir(1, QStringLiteral("aceitar"));
+        inserir(2, QStringLiteral("recusar"));
+        try {
+            t.confirmar();
+            FAIL() << "a failed commit must raise";
+        } catch (const Erro& e) {
+            EXPECT_NE(std::string(e.what()).find("commit recusado"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(vistasDeFora(), 0);
+    EXPECT_EQ(contar(con), 0);
+}
+
+TEST_F(Transacoes, ClosingTheConnectionRollsBackTheTransactionInProgress)
+{
+    Transacao t(con);
+    inserir(1);
+    con.fechar();
+    EXPECT_THROW(t.confirmar(), Erro);
+    EXPECT_EQ(vistasDeFora(), 0);
+    Transacao nova(con); // reopens on demand
+    inserir(2);
+    nova.confirmar();
+    EXPECT_EQ(vistasDeFora(), 1);
 }
 
 TEST_F(Firebird, AnotherProcessOpensTheDatabaseWhileWeHoldIt)

@@ -35,6 +35,73 @@ std::once_flag g_inicio;
 IMaster* g_master = nullptr;
 QString g_raiz;
 
+// Owners of the engine's interfaces. The reference-counted ones are released; the builders
+// are disposed of.
+template <class I>
+struct Liberar
+{
+    void operator()(I* i) const noexcept { i->release(); }
+};
+template <class I>
+using Dono = std::unique_ptr<I, Liberar<I>>;
+
+struct Descartar
+{
+    void operator()(IDisposable* i) const noexcept { i->dispose(); }
+};
+using XpbDono = std::unique_ptr<IXpbBuilder, Descartar>;
+
+// The engine's commit, rollback, close, cancel, free and detach release the interface when they
+// succeed. An owner ends its interface that way; release() drops it when the ending fails.
+// Never raises: these run in destructors and while an exception unwinds.
+template <class I, void (*encerrar)(I*, CheckStatusWrapper*)>
+struct Encerrar
+{
+    void operator()(I* i) const noexcept
+    {
+        CheckStatusWrapper st(g_master->getStatus());
+        encerrar(i, &st);
+        if (st.getState() & IStatus::STATE_ERRORS)
+            i->release();
+        st.dispose();
+    }
+};
+
+void desanexar(IAttachment* att, CheckStatusWrapper* st)
+{
+    att->detach(st);
+}
+void desfazer(ITransaction* tra, CheckStatusWrapper* st)
+{
+    tra->rollback(st);
+}
+void liberarInstrucao(IStatement* stmt, CheckStatusWrapper* st)
+{
+    stmt->free(st);
+}
+void fecharCursor(IResultSet* cursor, CheckStatusWrapper* st)
+{
+    cursor->close(st);
+}
+void cancelarBlob(IBlob* blob, CheckStatusWrapper* st)
+{
+    blob->cancel(st);
+}
+
+using AnexoDono = std::unique_ptr<IAttachment, Encerrar<IAttachment, desanexar>>;
+using TransacaoDona = std::unique_ptr<ITransaction, Encerrar<ITransaction, desfazer>>;
+using InstrucaoDona = std::unique_ptr<IStatement, Encerrar<IStatement, liberarInstrucao>>;
+using CursorDono = std::unique_ptr<IResultSet, Encerrar<IResultSet, fecharCursor>>;
+using BlobDono = std::unique_ptr<IBlob, Encerrar<IBlob, cancelarBlob>>;
+
+// After an ending called on the success path (whose errors propagate): the engine has
+// released the interface, so the owner lets go of it.
+template <class D>
+void encerrado(D& dono)
+{
+    static_cast<void>(dono.release());
+}
+
 QString localizarRaiz()
 {
     const QString junto =
@@ -50,14 +117,11 @@ void encerrarMotor()
     if (!g_master)
         return;
     // Stops the engine's threads before static destruction begins.
-    ThrowStatusWrapper st(g_master->getStatus());
-    try {
-        g_master->getDispatcher()->shutdown(&st, 0, fb_shutrsn_app_stopped);
-    } catch (const FbException&) {
-    }
+    CheckStatusWrapper st(g_master->getStatus());
+    Dono<IProvider> despachante(g_master->getDispatcher());
+    despachante->shutdown(&st, 0, fb_shutrsn_app_stopped);
     st.dispose();
 }
-
 } // namespace
 
 void prepararPastaLock(const QString& pasta)
@@ -184,8 +248,8 @@ enum class Anexo
 std::vector<unsigned char> montarDpb(Anexo anexo, std::optional<bool> forcedWrites = {})
 {
     Status st;
-    IXpbBuilder* dpb =
-        master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    const XpbDono dpb(
+        master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
     dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
     dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1252");
     dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
@@ -198,15 +262,14 @@ std::vector<unsigned char> montarDpb(Anexo anexo, std::optional<bool> forcedWrit
         dpb->insertInt(&st, isc_dpb_force_write, *forcedWrites ? 1 : 0);
     const unsigned char* buf = dpb->getBuffer(&st);
     std::vector<unsigned char> out(buf, buf + dpb->getBufferLength(&st));
-    dpb->dispose();
     return out;
 }
 
 std::vector<unsigned char> montarTpb(int lockTimeout)
 {
     Status st;
-    IXpbBuilder* tpb =
-        master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+    const XpbDono tpb(
+        master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0));
     tpb->insertTag(&st, isc_tpb_write);
     tpb->insertTag(&st, isc_tpb_read_committed);
     tpb->insertTag(&st, isc_tpb_rec_version);
@@ -214,7 +277,6 @@ std::vector<unsigned char> montarTpb(int lockTimeout)
     tpb->insertInt(&st, isc_tpb_lock_timeout, lockTimeout);
     const unsigned char* buf = tpb->getBuffer(&st);
     std::vector<unsigned char> out(buf, buf + tpb->getBufferLength(&st));
-    tpb->dispose();
     return out;
 }
 
@@ -223,41 +285,41 @@ QByteArray caminhoNativo(const QString& arquivo)
     return QFile::encodeName(QDir::toNativeSeparators(QFileInfo(arquivo).absoluteFilePath()));
 }
 
-// Transaction that rolls back unless committed, releasing the interface in every case.
-class Transacao
+TransacaoDona iniciarTransacao(IAttachment* att, const std::vector<unsigned char>& tpb)
+{
+    Status st;
+    return TransacaoDona(
+        chamar([&] { return att->startTransaction(&st, unsigned(tpb.size()), tpb.data()); }));
+}
+
+// Raises what the commit raised; the owner then rolls back what the failed commit left.
+void confirmarTransacao(TransacaoDona& tra)
+{
+    Status st;
+    chamar([&] { tra->commit(&st); });
+    encerrado(tra);
+}
+
+// The transaction one execution runs in: the caller's Transacao when one is in progress on the
+// connection, else one of its own that concluir() commits (rolled back if it never gets there).
+class TransacaoDaExecucao
 {
 public:
-    Transacao(IAttachment* att, const std::vector<unsigned char>& tpb)
-    {
-        Status st;
-        m_tra =
-            chamar([&] { return att->startTransaction(&st, unsigned(tpb.size()), tpb.data()); });
-    }
-    ~Transacao()
-    {
-        if (!m_tra)
-            return;
-        Status st;
-        try {
-            m_tra->rollback(&st);
-        } catch (const FbException&) {
-            m_tra->release();
-        }
-    }
+    TransacaoDaExecucao(IAttachment* att, const std::vector<unsigned char>& tpb,
+                        ITransaction* emCurso)
+        : m_propria(emCurso ? TransacaoDona() : iniciarTransacao(att, tpb))
+        , m_tra(emCurso ? emCurso : m_propria.get())
+    {}
     ITransaction* get() const { return m_tra; }
-    void commit()
+    void concluir()
     {
-        Status st;
-        try {
-            m_tra->commit(&st);
-            m_tra = nullptr;
-        } catch (const FbException& e) {
-            lancar(e); // the destructor rolls back what the failed commit left
-        }
+        if (m_propria)
+            confirmarTransacao(m_propria);
     }
 
 private:
-    ITransaction* m_tra = nullptr;
+    TransacaoDona m_propria;
+    ITransaction* m_tra;
 };
 
 } // namespace
@@ -279,23 +341,16 @@ namespace {
 void anexarEDesanexar(const QString& arquivo, Anexo anexo, const std::vector<unsigned char>& dpb)
 {
     const QByteArray caminho = caminhoNativo(arquivo);
+    const Dono<IProvider> prov(master()->getDispatcher());
     Status st;
-    IProvider* prov = master()->getDispatcher();
-    IAttachment* att = nullptr;
-    try {
-        att =
+    chamar([&] {
+        AnexoDono att(
             anexo == Anexo::Criar
                 ? prov->createDatabase(&st, caminho.constData(), unsigned(dpb.size()), dpb.data())
-                : prov->attachDatabase(&st, caminho.constData(), unsigned(dpb.size()), dpb.data());
+                : prov->attachDatabase(&st, caminho.constData(), unsigned(dpb.size()), dpb.data()));
         att->detach(&st);
-        att = nullptr;
-    } catch (const FbException& e) {
-        if (att)
-            att->release();
-        prov->release();
-        lancar(e);
-    }
-    prov->release();
+        encerrado(att);
+    });
 }
 
 } // namespace
@@ -312,10 +367,21 @@ void definirForcedWrites(const QString& arquivo, bool ligado)
 
 struct Conexao::Impl
 {
-    IProvider* provider = nullptr;
-    IAttachment* att = nullptr;
+    Dono<IProvider> provider;
+    AnexoDono att;
     std::vector<unsigned char> tpb;
     std::vector<Instrucao*> instrucoes;
+    // The caller's transaction in progress, and the object that stands for it.
+    TransacaoDona emCurso;
+    Transacao* escopo = nullptr;
+
+    void encerrarEscopo()
+    {
+        emCurso.reset();
+        if (escopo)
+            escopo->m_conexao = nullptr;
+        escopo = nullptr;
+    }
 };
 
 Conexao::Conexao(QString arquivo, int lockTimeoutSegundos)
@@ -327,7 +393,7 @@ Conexao::Conexao(QString arquivo, int lockTimeoutSegundos)
 Conexao::~Conexao()
 {
     for (Instrucao* i : d->instrucoes) {
-        i->descartar(true);
+        i->descartar();
         i->m_conexao = nullptr;
     }
     fechar();
@@ -345,44 +411,59 @@ void Conexao::abrir()
     const auto dpb = montarDpb(Anexo::Abrir);
     const QByteArray caminho = caminhoNativo(m_arquivo);
     if (!d->provider)
-        d->provider = master()->getDispatcher();
+        d->provider.reset(master()->getDispatcher());
     Status st;
-    d->att = chamar([&] {
+    d->att.reset(chamar([&] {
         return d->provider->attachDatabase(&st, caminho.constData(), unsigned(dpb.size()),
                                            dpb.data());
-    });
+    }));
     d->tpb = montarTpb(m_lockTimeout);
 }
 
 void Conexao::fechar()
 {
     for (Instrucao* i : d->instrucoes)
-        i->descartar(true);
-    if (d->att) {
-        Status st;
-        try {
-            d->att->detach(&st);
-        } catch (const FbException&) {
-            d->att->release();
-        }
-        d->att = nullptr;
-    }
-    if (d->provider) {
-        d->provider->release();
-        d->provider = nullptr;
-    }
+        i->descartar();
+    d->encerrarEscopo();
+    d->att.reset();
+    d->provider.reset();
 }
 
 void Conexao::executarDireto(const std::string& sql)
 {
     abrir();
-    Transacao tra(d->att, d->tpb);
+    TransacaoDaExecucao tra(d->att.get(), d->tpb, d->emCurso.get());
     Status st;
     chamar([&] {
         d->att->execute(&st, tra.get(), unsigned(sql.size()), sql.c_str(), kDialeto, nullptr,
                         nullptr, nullptr, nullptr);
     });
-    tra.commit();
+    tra.concluir();
+}
+
+Transacao::Transacao(Conexao& conexao)
+    : m_conexao(&conexao)
+{
+    auto& d = *conexao.d;
+    if (d.escopo)
+        throw Erro("a transaction is already in progress on this connection");
+    conexao.abrir();
+    d.emCurso = iniciarTransacao(d.att.get(), d.tpb);
+    d.escopo = this;
+}
+
+Transacao::~Transacao()
+{
+    if (m_conexao)
+        m_conexao->d->encerrarEscopo();
+}
+
+void Transacao::confirmar()
+{
+    if (!m_conexao)
+        throw Erro("the transaction has already ended");
+    confirmarTransacao(m_conexao->d->emCurso);
+    m_conexao->d->encerrarEscopo();
 }
 
 std::pair<std::string, std::vector<std::string>> reescreverParametros(const std::string& sql)
@@ -455,6 +536,11 @@ std::pair<std::string, std::vector<std::string>> reescreverParametros(const std:
     return {out, nomes};
 }
 
+struct Instrucao::Preparada
+{
+    InstrucaoDona stmt;
+};
+
 Instrucao::Instrucao(Conexao& conexao, std::string sql)
     : m_conexao(&conexao)
     , m_sql(std::move(sql))
@@ -471,24 +557,12 @@ Instrucao::~Instrucao()
         auto& lista = m_conexao->d->instrucoes;
         lista.erase(std::remove(lista.begin(), lista.end(), this), lista.end());
     }
-    descartar(m_conexao != nullptr);
+    descartar();
 }
 
-void Instrucao::descartar(bool liberar)
+void Instrucao::descartar()
 {
-    auto* stmt = static_cast<IStatement*>(m_handle);
-    m_handle = nullptr;
-    if (!stmt)
-        return;
-    if (liberar) {
-        Status st;
-        try {
-            stmt->free(&st);
-            return;
-        } catch (const FbException&) {
-        }
-    }
-    stmt->release();
+    m_preparada.reset();
 }
 
 Instrucao& Instrucao::param(std::string_view nome, Valor valor)
@@ -577,6 +651,347 @@ Valor inteiro(const unsigned char* campo, int escala)
     return escala < 0 ? Valor(reescalar(x, escala)) : Valor(int64_t(x));
 }
 
+template <class T>
+T lido(const unsigned char* campo)
+{
+    T x;
+    std::memcpy(&x, campo, sizeof x);
+    return x;
+}
+
+template <class T>
+void gravado(unsigned char* campo, const T& x)
+{
+    std::memcpy(campo, &x, sizeof x);
+}
+
+QString textoFixo(const unsigned char* campo, size_t tamanho, unsigned charset)
+{
+    const char* p = reinterpret_cast<const char*>(campo);
+    while (tamanho > 0 && p[tamanho - 1] == ' ')
+        --tamanho;
+    return decodificarTexto(p, tamanho, charset);
+}
+
+QString textoVariavel(const unsigned char* campo, unsigned charset)
+{
+    const auto tamanho = lido<uint16_t>(campo);
+    return decodificarTexto(reinterpret_cast<const char*>(campo + sizeof tamanho), tamanho,
+                            charset);
+}
+
+// What one execution works with.
+struct Contexto
+{
+    IAttachment* att;
+    ITransaction* tra;
+};
+
+ISC_QUAD gravarBlob(const Contexto& ctx, const QByteArray& bytes)
+{
+    Status st;
+    ISC_QUAD id;
+    BlobDono blob(ctx.att->createBlob(&st, ctx.tra, &id, 0, nullptr));
+    for (qsizetype pos = 0; pos < bytes.size(); pos += kSegmentoBlob) {
+        const auto pedaco = std::min<qsizetype>(kSegmentoBlob, bytes.size() - pos);
+        blob->putSegment(&st, unsigned(pedaco), bytes.constData() + pos);
+    }
+    blob->close(&st);
+    encerrado(blob);
+    return id;
+}
+
+QByteArray lerBlob(const Contexto& ctx, ISC_QUAD id)
+{
+    Status st;
+    BlobDono blob(ctx.att->openBlob(&st, ctx.tra, &id, 0, nullptr));
+    QByteArray bytes;
+    std::vector<char> pedaco(kSegmentoBlob);
+    for (;;) {
+        unsigned lidos = 0;
+        if (blob->getSegment(&st, unsigned(pedaco.size()), pedaco.data(), &lidos) ==
+            IStatus::RESULT_NO_DATA)
+            break;
+        bytes.append(pedaco.data(), lidos);
+    }
+    blob->close(&st);
+    encerrado(blob);
+    return bytes;
+}
+
+// A buffer for one message, aligned for any of its fields.
+class Mensagem
+{
+public:
+    explicit Mensagem(unsigned tamanho)
+        : m_buffer((tamanho + 7) / 8 + 1)
+    {}
+    unsigned char* dados() { return reinterpret_cast<unsigned char*>(m_buffer.data()); }
+    const unsigned char* dados() const
+    {
+        return reinterpret_cast<const unsigned char*>(m_buffer.data());
+    }
+
+private:
+    std::vector<int64_t> m_buffer;
+};
+
+// The input message, typed after the values we hold, so the engine does the conversions (an
+// integer into NUMERIC, a text into INTEGER) and reports what it cannot convert.
+class Entrada
+{
+public:
+    Entrada(IStatement* stmt, std::vector<const Valor*> valores);
+    void preencher(const Contexto& ctx);
+    IMessageMetadata* meta() const { return m_meta.get(); }
+    unsigned char* dados() { return m_mensagem->dados(); }
+
+private:
+    void tipar(IMetadataBuilder* construtor, unsigned i, unsigned tipoDeclarado);
+    void escrever(const Contexto& ctx, unsigned i);
+
+    std::vector<const Valor*> m_valores;
+    std::vector<QByteArray> m_textos; // in Windows-1252, converted once
+    Dono<IMessageMetadata> m_meta;
+    std::optional<Mensagem> m_mensagem;
+};
+
+Entrada::Entrada(IStatement* stmt, std::vector<const Valor*> valores)
+    : m_valores(std::move(valores))
+    , m_textos(m_valores.size())
+{
+    Status st;
+    const Dono<IMessageMetadata> declarada(stmt->getInputMetadata(&st));
+    const unsigned n = declarada->getCount(&st);
+    if (n != m_valores.size())
+        throw Erro("parameter count mismatch");
+    const Dono<IMetadataBuilder> construtor(declarada->getBuilder(&st));
+    for (unsigned i = 0; i < n; ++i)
+        tipar(construtor.get(), i, declarada->getType(&st, i) & ~1u);
+    m_meta.reset(construtor->getMetadata(&st));
+    m_mensagem.emplace(m_meta->getMessageLength(&st));
+}
+
+void Entrada::tipar(IMetadataBuilder* construtor, unsigned i, unsigned tipoDeclarado)
+{
+    Status st;
+    const Valor& v = *m_valores[i];
+    auto tipo = [&](unsigned t, unsigned tamanho, int escala = 0) {
+        construtor->setType(&st, i, t + 1);
+        construtor->setSubType(&st, i, 0);
+        construtor->setLength(&st, i, tamanho);
+        construtor->setScale(&st, i, escala);
+    };
+    if (v.isText()) {
+        m_textos[i] = paraWin1252(std::get<QString>(v.variante()));
+        if (tipoDeclarado == SQL_BLOB) {
+            construtor->setType(&st, i, SQL_BLOB + 1);
+            construtor->setLength(&st, i, sizeof(ISC_QUAD));
+            return;
+        }
+        if (m_textos[i].size() > 32765)
+            throw Erro("string right truncation (text longer than 32765 bytes)");
+        tipo(SQL_VARYING, unsigned(std::max<qsizetype>(1, m_textos[i].size())));
+        construtor->setCharSet(&st, i, kCharsetWin1252);
+    } else if (v.isInt() || v.isMoney()) {
+        tipo(SQL_INT64, sizeof(int64_t), v.isMoney() ? -4 : 0);
+    } else if (v.isDouble()) {
+        tipo(SQL_DOUBLE, sizeof(double));
+    } else if (v.isDateTime()) {
+        tipo(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP));
+    }
+}
+
+void Entrada::preencher(const Contexto& ctx)
+{
+    for (unsigned i = 0; i < m_valores.size(); ++i)
+        escrever(ctx, i);
+}
+
+void Entrada::escrever(const Contexto& ctx, unsigned i)
+{
+    Status st;
+    unsigned char* base = dados();
+    auto* indicador = reinterpret_cast<int16_t*>(base + m_meta->getNullOffset(&st, i));
+    unsigned char* campo = base + m_meta->getOffset(&st, i);
+    const Valor& v = *m_valores[i];
+    *indicador = v.isNull() ? -1 : 0;
+    if (v.isText() && (m_meta->getType(&st, i) & ~1u) == SQL_BLOB)
+        gravado(campo, gravarBlob(ctx, m_textos[i]));
+    else if (v.isText())
+        escreverTexto(campo, m_textos[i]);
+    else if (v.isInt())
+        gravado(campo, std::get<int64_t>(v.variante()));
+    else if (v.isMoney())
+        gravado(campo, std::get<Money>(v.variante()).raw());
+    else if (v.isDouble())
+        gravado(campo, std::get<double>(v.variante()));
+    else if (v.isDateTime())
+        gravado(campo, codificarDataHora(std::get<QDateTime>(v.variante())));
+}
+
+// The output message and the reading of its rows.
+class Saida
+{
+public:
+    explicit Saida(IStatement* stmt);
+    unsigned colunas() const { return unsigned(m_colunas.size()); }
+    IMessageMetadata* meta() const { return m_meta.get(); }
+    unsigned char* dados() { return m_mensagem->dados(); }
+    std::shared_ptr<const std::vector<QString>> nomes() const { return m_nomes; }
+    Linha lerLinha(const Contexto& ctx) const;
+
+private:
+    struct Coluna
+    {
+        unsigned deslocamento;
+        unsigned deslocamentoNulo;
+        unsigned tipo;
+        unsigned tamanho;
+        unsigned charset;
+        int escala;
+    };
+    Valor lerColuna(const Contexto& ctx, const Coluna& c) const;
+
+    Dono<IMessageMetadata> m_meta;
+    std::vector<Coluna> m_colunas;
+    std::shared_ptr<std::vector<QString>> m_nomes;
+    std::optional<Mensagem> m_mensagem;
+};
+
+Saida::Saida(IStatement* stmt)
+    : m_nomes(std::make_shared<std::vector<QString>>())
+{
+    Status st;
+    m_meta.reset(stmt->getOutputMetadata(&st));
+    const unsigned n = m_meta->getCount(&st);
+    for (unsigned c = 0; c < n; ++c) {
+        m_nomes->push_back(QString::fromUtf8(m_meta->getAlias(&st, c)));
+        m_colunas.push_back({m_meta->getOffset(&st, c), m_meta->getNullOffset(&st, c),
+                             m_meta->getType(&st, c) & ~1u, m_meta->getLength(&st, c),
+                             m_meta->getCharSet(&st, c), m_meta->getScale(&st, c)});
+    }
+    m_mensagem.emplace(m_meta->getMessageLength(&st));
+}
+
+Linha Saida::lerLinha(const Contexto& ctx) const
+{
+    std::vector<Valor> valores;
+    valores.reserve(m_colunas.size());
+    for (const Coluna& c : m_colunas)
+        valores.push_back(lerColuna(ctx, c));
+    return Linha(m_nomes, std::move(valores));
+}
+
+Valor Saida::lerColuna(const Contexto& ctx, const Coluna& c) const
+{
+    const unsigned char* base = m_mensagem->dados();
+    if (lido<int16_t>(base + c.deslocamentoNulo))
+        return {};
+    const unsigned char* campo = base + c.deslocamento;
+    switch (c.tipo) {
+    case SQL_VARYING:
+        return textoVariavel(campo, c.charset);
+    case SQL_TEXT:
+        return textoFixo(campo, c.tamanho, c.charset);
+    case SQL_SHORT:
+        return inteiro<int16_t>(campo, c.escala);
+    case SQL_LONG:
+        return inteiro<int32_t>(campo, c.escala);
+    case SQL_INT64:
+        return inteiro<int64_t>(campo, c.escala);
+    case SQL_FLOAT:
+        return double(lido<float>(campo));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return lido<double>(campo);
+    case SQL_TIMESTAMP: {
+        const auto ts = lido<ISC_TIMESTAMP>(campo);
+        return decodificar(ts.timestamp_date, ts.timestamp_time);
+    }
+    case SQL_TYPE_DATE:
+        return decodificar(lido<ISC_DATE>(campo), 0);
+    case SQL_TYPE_TIME:
+        return decodificar(master()->getUtilInterface()->encodeDate(1899, 12, 30),
+                           lido<ISC_TIME>(campo));
+    case SQL_BOOLEAN:
+        return int64_t(*campo ? 1 : 0);
+    case SQL_BLOB: {
+        const QByteArray bytes = lerBlob(ctx, lido<ISC_QUAD>(campo));
+        return decodificarTexto(bytes.constData(), size_t(bytes.size()), c.charset);
+    }
+    default:
+        throw Erro("unsupported column type " + std::to_string(c.tipo));
+    }
+}
+
+bool eSelect(IStatement* stmt)
+{
+    Status st;
+    const unsigned tipo = stmt->getType(&st);
+    return tipo == isc_info_sql_stmt_select || tipo == isc_info_sql_stmt_select_for_upd;
+}
+
+// A select: every row through a cursor.
+void lerCursor(IStatement* stmt, const Contexto& ctx, Entrada& entrada, Saida& saida,
+               Resultado& resultado)
+{
+    Status st;
+    CursorDono cursor(
+        stmt->openCursor(&st, ctx.tra, entrada.meta(), entrada.dados(), saida.meta(), 0));
+    while (cursor->fetchNext(&st, saida.dados()) == IStatus::RESULT_OK)
+        resultado.linhas.push_back(saida.lerLinha(ctx));
+    cursor->close(&st);
+    encerrado(cursor);
+}
+
+// Anything else runs once; EXECUTE PROCEDURE and RETURNING give their single row. Returns the
+// rows changed.
+uint64_t executarUmaVez(IStatement* stmt, const Contexto& ctx, Entrada& entrada, Saida& saida,
+                        Resultado& resultado)
+{
+    Status st;
+    const bool temSaida = saida.colunas() > 0;
+    stmt->execute(&st, ctx.tra, entrada.meta(), entrada.dados(), temSaida ? saida.meta() : nullptr,
+                  temSaida ? saida.dados() : nullptr);
+    const uint64_t afetadas = stmt->getAffectedRecords(&st);
+    if (temSaida)
+        resultado.linhas.push_back(saida.lerLinha(ctx));
+    return afetadas;
+}
+
+// The value bound to each placeholder, in the statement's order; a name never set is null.
+std::vector<const Valor*> valoresNaOrdem(const std::vector<std::string>& nomes,
+                                         const std::map<std::string, Valor>& valores)
+{
+    static const Valor nulo;
+    std::vector<const Valor*> out;
+    out.reserve(nomes.size());
+    for (const std::string& nome : nomes) {
+        const auto it = valores.find(nome);
+        out.push_back(it == valores.end() ? &nulo : &it->second);
+    }
+    return out;
+}
+
+// One execution of a prepared statement with these values; afetadas gets the rows changed.
+Resultado executarPreparada(IStatement* stmt, const Contexto& ctx,
+                            std::vector<const Valor*> valores, uint64_t& afetadas)
+{
+    Entrada entrada(stmt, std::move(valores));
+    entrada.preencher(ctx);
+    Saida saida(stmt);
+    Resultado resultado;
+    resultado.colunas = saida.nomes();
+    if (eSelect(stmt)) {
+        lerCursor(stmt, ctx, entrada, saida, resultado);
+        afetadas = 0;
+    } else {
+        afetadas = executarUmaVez(stmt, ctx, entrada, saida, resultado);
+    }
+    return resultado;
+}
+
 } // namespace
 
 void Instrucao::preparar()
@@ -584,268 +999,28 @@ void Instrucao::preparar()
     if (!m_conexao)
         throw Erro("the statement's connection no longer exists");
     m_conexao->abrir();
-    if (m_handle)
+    if (m_preparada)
         return;
-    auto* d = m_conexao->d.get();
-    Transacao tra(d->att, d->tpb);
+    auto& d = *m_conexao->d;
+    TransacaoDaExecucao tra(d.att.get(), d.tpb, d.emCurso.get());
     Status st;
-    m_handle = chamar([&] {
-        return d->att->prepare(&st, tra.get(), unsigned(m_sqlMotor.size()), m_sqlMotor.c_str(),
-                               kDialeto, IStatement::PREPARE_PREFETCH_METADATA);
-    });
-    tra.commit();
+    m_preparada = std::make_unique<Preparada>(Preparada{InstrucaoDona(chamar([&] {
+        return d.att->prepare(&st, tra.get(), unsigned(m_sqlMotor.size()), m_sqlMotor.c_str(),
+                              kDialeto, IStatement::PREPARE_PREFETCH_METADATA);
+    }))});
+    tra.concluir();
 }
 
 Resultado Instrucao::executar()
 {
     preparar();
-    auto* d = m_conexao->d.get();
-    auto* stmt = static_cast<IStatement*>(m_handle);
-    Status st;
-    Transacao tra(d->att, d->tpb);
-
-    Resultado resultado;
-    chamar([&] {
-        // Input message: typed after the values we hold, so the engine does the conversions
-        // (an integer into NUMERIC, a text into INTEGER) and reports what it cannot convert.
-        IMessageMetadata* entrada = stmt->getInputMetadata(&st);
-        const unsigned n = entrada->getCount(&st);
-        if (n != m_nomes.size()) {
-            entrada->release();
-            throw Erro("parameter count mismatch");
-        }
-        std::vector<const Valor*> valores(n);
-        static const Valor nulo;
-        std::vector<QByteArray> textos(n);
-        IMetadataBuilder* construtor = entrada->getBuilder(&st);
-        for (unsigned i = 0; i < n; ++i) {
-            const auto it = m_valores.find(m_nomes[i]);
-            const Valor& v = it == m_valores.end() ? nulo : it->second;
-            valores[i] = &v;
-            const unsigned tipoDeclarado = entrada->getType(&st, i) & ~1u;
-            if (v.isNull())
-                continue;
-            if (v.isText()) {
-                textos[i] = paraWin1252(std::get<QString>(v.variante()));
-                if (tipoDeclarado == SQL_BLOB) {
-                    construtor->setType(&st, i, SQL_BLOB + 1);
-                    construtor->setLength(&st, i, sizeof(ISC_QUAD));
-                } else {
-                    if (textos[i].size() > 32765) {
-                        construtor->release();
-                        entrada->release();
-                        throw Erro("string right truncation (text longer than 32765 bytes)");
-                    }
-                    construtor->setType(&st, i, SQL_VARYING + 1);
-                    construtor->setSubType(&st, i, 0);
-                    construtor->setScale(&st, i, 0);
-                    construtor->setLength(&st, i,
-                                          unsigned(std::max<qsizetype>(1, textos[i].size())));
-                    construtor->setCharSet(&st, i, kCharsetWin1252);
-                }
-            } else if (v.isInt() || v.isMoney()) {
-                construtor->setType(&st, i, SQL_INT64 + 1);
-                construtor->setSubType(&st, i, 0);
-                construtor->setLength(&st, i, sizeof(int64_t));
-                construtor->setScale(&st, i, v.isMoney() ? -4 : 0);
-            } else if (v.isDouble()) {
-                construtor->setType(&st, i, SQL_DOUBLE + 1);
-                construtor->setSubType(&st, i, 0);
-                construtor->setLength(&st, i, sizeof(double));
-                construtor->setScale(&st, i, 0);
-            } else if (v.isDateTime()) {
-                construtor->setType(&st, i, SQL_TIMESTAMP + 1);
-                construtor->setSubType(&st, i, 0);
-                construtor->setLength(&st, i, sizeof(ISC_TIMESTAMP));
-                construtor->setScale(&st, i, 0);
-            }
-        }
-        IMessageMetadata* meta = construtor->getMetadata(&st);
-        construtor->release();
-        entrada->release();
-
-        std::vector<int64_t> bufferEntrada((meta->getMessageLength(&st) + 7) / 8 + 1);
-        auto* base = reinterpret_cast<unsigned char*>(bufferEntrada.data());
-        try {
-            for (unsigned i = 0; i < n; ++i) {
-                auto* indicador = reinterpret_cast<int16_t*>(base + meta->getNullOffset(&st, i));
-                unsigned char* campo = base + meta->getOffset(&st, i);
-                const Valor& v = *valores[i];
-                if (v.isNull()) {
-                    *indicador = -1;
-                    continue;
-                }
-                *indicador = 0;
-                const unsigned tipo = meta->getType(&st, i) & ~1u;
-                if (v.isText() && tipo == SQL_BLOB) {
-                    ISC_QUAD id;
-                    IBlob* blob = d->att->createBlob(&st, tra.get(), &id, 0, nullptr);
-                    const QByteArray& bytes = textos[i];
-                    for (qsizetype pos = 0; pos < bytes.size(); pos += kSegmentoBlob) {
-                        const auto pedaco = std::min<qsizetype>(kSegmentoBlob, bytes.size() - pos);
-                        blob->putSegment(&st, unsigned(pedaco), bytes.constData() + pos);
-                    }
-                    blob->close(&st);
-                    std::memcpy(campo, &id, sizeof id);
-                } else if (v.isText()) {
-                    escreverTexto(campo, textos[i]);
-                } else if (v.isInt()) {
-                    const int64_t x = std::get<int64_t>(v.variante());
-                    std::memcpy(campo, &x, sizeof x);
-                } else if (v.isMoney()) {
-                    const int64_t x = std::get<Money>(v.variante()).raw();
-                    std::memcpy(campo, &x, sizeof x);
-                } else if (v.isDouble()) {
-                    const double x = std::get<double>(v.variante());
-                    std::memcpy(campo, &x, sizeof x);
-                } else if (v.isDateTime()) {
-                    const ISC_TIMESTAMP ts = codificarDataHora(std::get<QDateTime>(v.variante()));
-                    std::memcpy(campo, &ts, sizeof ts);
-                }
-            }
-
-            IMessageMetadata* saida = stmt->getOutputMetadata(&st);
-            const unsigned colunas = saida->getCount(&st);
-            auto nomesColunas = std::make_shared<std::vector<QString>>();
-            for (unsigned c = 0; c < colunas; ++c)
-                nomesColunas->push_back(QString::fromUtf8(saida->getAlias(&st, c)));
-            resultado.colunas = nomesColunas;
-            std::vector<int64_t> bufferSaida((saida->getMessageLength(&st) + 7) / 8 + 1);
-            auto* baseSaida = reinterpret_cast<unsigned char*>(bufferSaida.data());
-
-            auto lerLinha = [&] {
-                std::vector<Valor> linha;
-                linha.reserve(colunas);
-                for (unsigned c = 0; c < colunas; ++c) {
-                    const auto* indicador =
-                        reinterpret_cast<const int16_t*>(baseSaida + saida->getNullOffset(&st, c));
-                    if (*indicador) {
-                        linha.emplace_back();
-                        continue;
-                    }
-                    const unsigned char* campo = baseSaida + saida->getOffset(&st, c);
-                    const unsigned tipo = saida->getType(&st, c) & ~1u;
-                    const int escala = saida->getScale(&st, c);
-                    const unsigned charset = saida->getCharSet(&st, c);
-                    switch (tipo) {
-                    case SQL_VARYING: {
-                        uint16_t tam = 0;
-                        std::memcpy(&tam, campo, sizeof tam);
-                        linha.emplace_back(decodificarTexto(
-                            reinterpret_cast<const char*>(campo + sizeof tam), tam, charset));
-                        break;
-                    }
-                    case SQL_TEXT: {
-                        size_t tam = saida->getLength(&st, c);
-                        const char* p = reinterpret_cast<const char*>(campo);
-                        while (tam > 0 && p[tam - 1] == ' ')
-                            --tam;
-                        linha.emplace_back(decodificarTexto(p, tam, charset));
-                        break;
-                    }
-                    case SQL_SHORT:
-                        linha.push_back(inteiro<int16_t>(campo, escala));
-                        break;
-                    case SQL_LONG:
-                        linha.push_back(inteiro<int32_t>(campo, escala));
-                        break;
-                    case SQL_INT64:
-                        linha.push_back(inteiro<int64_t>(campo, escala));
-                        break;
-                    case SQL_FLOAT: {
-                        float x;
-                        std::memcpy(&x, campo, sizeof x);
-                        linha.emplace_back(double(x));
-                        break;
-                    }
-                    case SQL_DOUBLE:
-                    case SQL_D_FLOAT: {
-                        double x;
-                        std::memcpy(&x, campo, sizeof x);
-                        linha.emplace_back(x);
-                        break;
-                    }
-                    case SQL_TIMESTAMP: {
-                        ISC_TIMESTAMP ts;
-                        std::memcpy(&ts, campo, sizeof ts);
-                        linha.emplace_back(decodificar(ts.timestamp_date, ts.timestamp_time));
-                        break;
-                    }
-                    case SQL_TYPE_DATE: {
-                        ISC_DATE x;
-                        std::memcpy(&x, campo, sizeof x);
-                        linha.emplace_back(decodificar(x, 0));
-                        break;
-                    }
-                    case SQL_TYPE_TIME: {
-                        ISC_TIME x;
-                        std::memcpy(&x, campo, sizeof x);
-                        linha.emplace_back(
-                            decodificar(master()->getUtilInterface()->encodeDate(1899, 12, 30), x));
-                        break;
-                    }
-                    case SQL_BOOLEAN:
-                        linha.emplace_back(int64_t(*campo ? 1 : 0));
-                        break;
-                    case SQL_BLOB: {
-                        ISC_QUAD id;
-                        std::memcpy(&id, campo, sizeof id);
-                        IBlob* blob = d->att->openBlob(&st, tra.get(), &id, 0, nullptr);
-                        QByteArray bytes;
-                        std::vector<char> pedaco(kSegmentoBlob);
-                        for (;;) {
-                            unsigned lidos = 0;
-                            const int r = blob->getSegment(&st, unsigned(pedaco.size()),
-                                                           pedaco.data(), &lidos);
-                            if (r == IStatus::RESULT_NO_DATA)
-                                break;
-                            bytes.append(pedaco.data(), lidos);
-                        }
-                        blob->close(&st);
-                        linha.emplace_back(
-                            decodificarTexto(bytes.constData(), size_t(bytes.size()), charset));
-                        break;
-                    }
-                    default:
-                        throw Erro("unsupported column type " + std::to_string(tipo));
-                    }
-                }
-                resultado.linhas.emplace_back(nomesColunas, std::move(linha));
-            };
-
-            try {
-                const unsigned tipoInstrucao = stmt->getType(&st);
-                if (tipoInstrucao == isc_info_sql_stmt_select ||
-                    tipoInstrucao == isc_info_sql_stmt_select_for_upd) {
-                    IResultSet* cursor = stmt->openCursor(&st, tra.get(), meta, base, saida, 0);
-                    try {
-                        while (cursor->fetchNext(&st, baseSaida) == IStatus::RESULT_OK)
-                            lerLinha();
-                        cursor->close(&st);
-                    } catch (...) {
-                        cursor->release();
-                        throw;
-                    }
-                    m_afetadas = 0;
-                } else {
-                    stmt->execute(&st, tra.get(), meta, base, colunas ? saida : nullptr,
-                                  colunas ? baseSaida : nullptr);
-                    m_afetadas = stmt->getAffectedRecords(&st);
-                    if (colunas)
-                        lerLinha();
-                }
-            } catch (...) {
-                saida->release();
-                throw;
-            }
-            saida->release();
-        } catch (...) {
-            meta->release();
-            throw;
-        }
-        meta->release();
+    auto& d = *m_conexao->d;
+    TransacaoDaExecucao tra(d.att.get(), d.tpb, d.emCurso.get());
+    Resultado resultado = chamar([&] {
+        return executarPreparada(m_preparada->stmt.get(), {d.att.get(), tra.get()},
+                                 valoresNaOrdem(m_nomes, m_valores), m_afetadas);
     });
-    tra.commit();
+    tra.concluir();
     return resultado;
 }
 

@@ -34,11 +34,12 @@ void criarBanco(const QString& arquivo, bool forcedWrites = true);
 void definirForcedWrites(const QString& arquivo, bool ligado);
 
 class Instrucao;
+class Transacao;
 
 // One attachment to a database file through the embedded engine. Opened on demand, used from
-// one thread. Every execution runs in its own read-committed transaction that is committed
-// at once, so each write is durable before the next one and reads see every commit of
-// other attachments.
+// one thread. Outside a Transacao every execution runs in its own read-committed transaction
+// that is committed at once, so each write is durable before the next one and reads see every
+// commit of other attachments.
 class Conexao
 {
 public:
@@ -49,6 +50,7 @@ public:
 
     const QString& arquivo() const { return m_arquivo; }
     void abrir(); // no effect when open
+    // Rolls back a Transacao still in progress, which then ends with nothing written.
     void fechar();
     bool aberta() const;
 
@@ -57,10 +59,37 @@ public:
 
 private:
     friend class Instrucao;
+    friend class Transacao;
     struct Impl;
     QString m_arquivo;
     int m_lockTimeout;
     std::unique_ptr<Impl> d;
+};
+
+// One unit of work as one transaction (read-committed, record versions, waiting up to the
+// connection's lock time-out). While it is alive, every statement executed on its connection
+// (Instrucao::executar, Conexao::executarDireto) runs inside it; confirmar() commits once, and
+// an object destroyed without a commit rolls back, also when an exception leaves its scope.
+// Whoever holds the connection uses it, on the connection's own thread, as a local object:
+//     fb::Transacao t(conexao);
+//     ... statements on conexao ...
+//     t.confirmar();
+// A connection runs one at a time: a second one raises Erro while the first is in progress.
+class Transacao
+{
+public:
+    explicit Transacao(Conexao& conexao);
+    ~Transacao(); // rolls back when not confirmed; never raises
+    Transacao(const Transacao&) = delete;
+    Transacao& operator=(const Transacao&) = delete;
+
+    // Commits; raises Erro when the commit fails (the destructor then rolls back) or when the
+    // transaction has already ended. Statements run after it commit on their own again.
+    void confirmar();
+
+private:
+    friend class Conexao;
+    Conexao* m_conexao;
 };
 
 // A parameterised statement bound to one connection, prepared once on first use and reused
@@ -81,8 +110,9 @@ public:
     Instrucao& param(std::string_view nome, Valor valor);
     void limparParametros();
 
-    // Runs the statement and commits. A select returns all its rows; EXECUTE PROCEDURE and
-    // INSERT ... RETURNING return their single output row; other statements return none.
+    // Runs the statement and, outside a Transacao, commits. A select returns all its rows;
+    // EXECUTE PROCEDURE and INSERT ... RETURNING return their single output row; other
+    // statements return none.
     Resultado executar();
     Resultado abrir() { return executar(); }
     // Rows changed by the last execution.
@@ -93,14 +123,15 @@ public:
 
 private:
     friend class Conexao;
-    void descartar(bool liberar);
+    struct Preparada;
+    void descartar();
 
     Conexao* m_conexao;
     std::string m_sql;
     std::string m_sqlMotor; // with "?" in place of the names
     std::vector<std::string> m_nomes;
     std::map<std::string, Valor> m_valores; // keyed by upper-case name
-    void* m_handle = nullptr;
+    std::unique_ptr<Preparada> m_preparada;
     uint64_t m_afetadas = 0;
 };
 
