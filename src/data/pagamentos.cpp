@@ -1,18 +1,18 @@
-#include "dm.h"
+#include "gravacaoifood.h"
 
-namespace talvoro {
+namespace talvoro::data {
 
-void TDM::InsertpagamentosiFood(int pCdPedido, const QString& pMethod, const QString& pName,
-                                const QString& pPrepaid, const QString& pType, Money pValue)
+void InsertpagamentosiFood(InstrucoesPreparadas& instrucoes, int cdPedido,
+                           const PagamentoIFood& pagamento)
 {
-    auto& q = Query("_qryInsertPagamentos");
-    q.param("cdpedido", pCdPedido);
-    q.param("method", pMethod);
-    q.param("name", pName);
-    q.param("prepaid", pPrepaid);
-    q.param("type", pType);
-    q.param("value", pValue);
+    auto& q = instrucoes("_qryInsertPagamentos");
+    q.param("cdpedido", cdPedido);
+    q.param("method", pagamento.metodo);
+    q.param("name", pagamento.nome);
+    q.param("prepaid", pagamento.prepago);
+    q.param("type", pagamento.tipo);
+    q.param("value", pagamento.valor);
     q.executar();
 }
 
-} // namespace talvoro
+} // namespace talvoro::data
