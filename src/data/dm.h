@@ -90,6 +90,8 @@ public:
     // Order import: the statements of this connection, and the customer registration on them.
     data::InstrucoesPreparadas& Instrucoes() { return *FQueries; }
     int SetCadCliente(const ClienteIFood& cliente);
+    void InsertpagamentosiFood(int pCdPedido, const QString& pMethod, const QString& pName,
+                               const QString& pPrepaid, const QString& pType, Money pValue);
 
     // The order list of the board.
     bool ListaPedidos(const QDateTime& vPegaDataInicial, const QDateTime& vPegaDataFinal,

@@ -1,3 +1,4 @@
+#include "dm.h"
 #include "gravacaoifood.h"
 
 namespace talvoro::data {
@@ -16,3 +17,13 @@ void InsertpagamentosiFood(InstrucoesPreparadas& instrucoes, int cdPedido,
 }
 
 } // namespace talvoro::data
+
+namespace talvoro {
+
+void TDM::InsertpagamentosiFood(int pCdPedido, const QString& pMethod, const QString& pName,
+                                const QString& pPrepaid, const QString& pType, Money pValue)
+{
+    data::InsertpagamentosiFood(Instrucoes(), pCdPedido, {pMethod, pName, pPrepaid, pType, pValue});
+}
+
+} // namespace talvoro
