@@ -1,4 +1,5 @@
 #include "dm.h"
+#include "gravacaoifood.h"
 
 namespace talvoro {
 
@@ -21,45 +22,59 @@ QString cortadoMaiusculo(const QString& texto)
     return maiusculas(texto.left(60));
 }
 
+// The name is upper-cased only on insert, the neighbourhood only on update.
+void bindCliente(fb::Instrucao& q, const ClienteIFood& c, bool atualizar)
+{
+    q.param("bairro", atualizar ? maiusculas(c.bairro) : c.bairro);
+    q.param("cdmunicipio", 5300108);
+    q.param("cduf", QStringLiteral("53"));
+    q.param("cep", c.cep);
+    q.param("cidade", maiusculas(c.cidade));
+    q.param("complementoendereco", cortadoMaiusculo(c.complemento));
+    q.param("cpf", c.cpf);
+    q.param("foneifood", c.fone);
+    q.param("idifood", c.idIfood);
+    q.param("logradouro", cortadoMaiusculo(c.logradouro));
+    q.param("nome", atualizar ? c.nome : maiusculas(c.nome));
+    q.param("nrendereco", maiusculas(c.nrEndereco));
+    q.param("phone_localizer", c.phoneLocalizer);
+    q.param("pontoreferencia", cortadoMaiusculo(c.pontoReferencia));
+    q.param("uuidifood", c.uuid);
+}
+
 } // namespace
 
-int TDM::SetCadCliente(const QString& aBairro, const QString& aCEP, const QString& aCidade,
-                       const QString& aComplemento, const QString& aCPF, const QString& aFoneiFood,
-                       const QString& aLogradouro, const QString& aNome, const QString& aNrEndereco,
-                       const QString& aPhoneLozalizer, const QString& aPontoReferencia,
-                       const QString& aUuIdIfood, int aIdIfood)
+namespace data {
+
+int SetCadCliente(InstrucoesPreparadas& instrucoes, const ClienteIFood& cliente,
+                  const RegistroLog& log)
 {
     try {
         const fb::Resultado existente =
-            Query("_qryGetCdClienteCad").param("idifood", aIdIfood).abrir();
+            instrucoes("_qryGetCdClienteCad").param("idifood", cliente.idIfood).abrir();
         const bool atualizar = !existente.vazio();
-        auto& q = atualizar ? Query("_qryUpdateClienteIfood") : Query("_qryInsertClienteIfood");
-        q.param("bairro", atualizar ? maiusculas(aBairro) : aBairro);
-        q.param("cdmunicipio", 5300108);
-        q.param("cduf", QStringLiteral("53"));
-        q.param("cep", aCEP);
-        q.param("cidade", maiusculas(aCidade));
-        q.param("complementoendereco", cortadoMaiusculo(aComplemento));
-        q.param("cpf", aCPF);
-        q.param("foneifood", aFoneiFood);
-        q.param("idifood", aIdIfood);
-        q.param("logradouro", cortadoMaiusculo(aLogradouro));
-        q.param("nome", atualizar ? aNome : maiusculas(aNome));
-        q.param("nrendereco", maiusculas(aNrEndereco));
-        q.param("phone_localizer", aPhoneLozalizer);
-        q.param("pontoreferencia", cortadoMaiusculo(aPontoReferencia));
-        q.param("uuidifood", aUuIdIfood);
+        auto& q =
+            atualizar ? instrucoes("_qryUpdateClienteIfood") : instrucoes("_qryInsertClienteIfood");
+        bindCliente(q, cliente, atualizar);
         if (atualizar)
             q.param("cdcliente", existente.primeira()[u"cdcliente"]);
         q.executar();
 
         const fb::Resultado gravado =
-            Query("_qryGetCdClienteCad").param("idifood", aIdIfood).abrir();
+            instrucoes("_qryGetCdClienteCad").param("idifood", cliente.idIfood).abrir();
         return gravado.vazio() ? 0 : int(gravado.primeira()[u"cdcliente"].toInt());
     } catch (const std::exception& e) {
-        GravaLog(QStringLiteral("Falha ao SetCadCliente... ") + QString::fromUtf8(e.what()));
+        log(QStringLiteral("Falha ao SetCadCliente... ") + QString::fromUtf8(e.what()));
         return 0;
     }
+}
+
+} // namespace data
+
+int TDM::SetCadCliente(const ClienteIFood& cliente)
+{
+    return data::SetCadCliente(Instrucoes(), cliente,
+                               [this](const QString& linha) { GravaLog(linha); });
 }
 
 } // namespace talvoro

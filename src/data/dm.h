@@ -3,6 +3,7 @@
 #include "base/money.h"
 #include "base/registrologs.h"
 #include "data/fb/firebird.h"
+#include "data/gravacaoifood.h"
 #include "data/instrucoespreparadas.h"
 #include "data/pedidolistado.h"
 
@@ -89,14 +90,11 @@ public:
                        const QString& pAutorizationCode, const QString& pAutorizationCodeVerifier,
                        const QString& pRefreshToken, const QString& pToken);
 
-    // Order import.
+    // Order import: the statements of this connection, and the customer registration on them.
+    data::InstrucoesPreparadas& Instrucoes() { return *FQueries; }
+    int SetCadCliente(const ClienteIFood& cliente);
     void InsertpagamentosiFood(int pCdPedido, const QString& pMethod, const QString& pName,
                                const QString& pPrepaid, const QString& pType, Money pValue);
-    int SetCadCliente(const QString& aBairro, const QString& aCEP, const QString& aCidade,
-                      const QString& aComplemento, const QString& aCPF, const QString& aFoneiFood,
-                      const QString& aLogradouro, const QString& aNome, const QString& aNrEndereco,
-                      const QString& aPhoneLozalizer, const QString& aPontoReferencia,
-                      const QString& aUuIdIfood, int aIdIfood);
 
     // The order list of the board.
     bool ListaPedidos(const QDateTime& vPegaDataInicial, const QDateTime& vPegaDataFinal,

@@ -1,87 +1,98 @@
 #pragma once
 
 #include "base/money.h"
+#include "base/pedido.h"
+#include "data/gravacaoifood.h"
 
+#include <QDateTime>
 #include <QString>
+
+#include <optional>
+#include <vector>
 
 namespace talvoro {
 
-// The values of one iFood order on their way from its JSON to the database. Cleared before
-// every order, so nothing of one order reaches the next.
+enum class MomentoPedido
+{
+    Imediato,  // IMMEDIATE
+    Agendado,  // SCHEDULED
+    Indefinido // absent or any other value: the schedule is read, the order is not scheduled
+};
+
+// What the header insert takes from the order.
+struct CabecalhoPedido
+{
+    QString reference;      // id
+    QString shortReference; // displayId
+    TipoEntrega tipoEntrega = TipoEntrega::Outro;
+    MomentoPedido momento = MomentoPedido::Indefinido;
+    // UTC; invalid when the order has none. The schedule only when the order is scheduled.
+    QDateTime entrega;
+    QDateTime inicioAgenda;
+    QDateTime fimAgenda;
+    // The first of those dates that the order carries but that cannot be read: the header
+    // insert fails with it.
+    QString falhaData;
+    QString modoIndoor; // indoor orders only
+    QString mesaIndoor;
+};
+
+// What the header completion takes from the order's total and merchant.
+struct TotaisPedido
+{
+    QString criadoEm; // as iFood writes it
+    Money total;
+    Money subTotal;
+    Money taxaEntrega;
+    QString nomeLoja;
+};
+
+struct DescontoPedido
+{
+    bool informado = false;            // the order has benefits: the discount columns are written
+    std::vector<Money> pagosPeloIFood; // each becomes a payment row of its own
+    Money soma;
+    QString responsavel; // "iFood" or "Loja": the last sponsor with a positive value
+};
+
+// One row of ifood_pedidos_itens.
+struct ItemPedido
+{
+    int codigo = 0;
+    Money preco;
+    Money desconto;
+    int quantidade = 0;
+    QString observacoes;
+    bool auxiliar = false; // an option stored under its product
+    QString nome;
+    int nrItem = 0;
+    int codigoPai = 0; // 0: none
+
+    bool operator==(const ItemPedido&) const = default;
+};
+
+// A product or option line; one that cannot be read is not written, its aviso is logged in
+// its place instead.
+struct LinhaPedido
+{
+    ItemPedido item;
+    QString aviso;
+};
+
+// One iFood order as the import writes it.
 struct TIFoodRecord
 {
-    Money AdditionalFees_value;
-    Money Benefits_value;
-    QString Benefits_target;
-    QString Benefits_sponsorship_name;
-    Money Benefits_sponsorship_value;
-    QString Cliente_documentNumber;
-    QString Cliente_id;
-    QString Cliente_name;
-    QString Cliente_ordersCountOnRestaurant;
-    QString Cliente_phone;
-    QString Cliente_phone_localizer;
-    QString Cliente_uuid;
-    QString Endereco_city;
-    QString Endereco_complement;
-    QString Endereco_country;
-    QString Endereco_formattedAddress;
-    QString Endereco_latitude;
-    QString Endereco_longitude;
-    QString Endereco_neighborhood;
-    QString Endereco_observations;
-    QString Endereco_postalCode;
-    QString Endereco_reference;
-    QString Endereco_state;
-    QString Endereco_streetName;
-    QString Endereco_streetNumber;
-    QString Indoor_mode;
-    QString Indoor_table;
-    QString Mercant_city;
-    QString Mercant_country;
-    QString Mercant_formatted;
-    QString Mercant_name;
-    QString Mercant_neighborhood;
-    QString Mercant_postalCode;
-    QString Mercant_shortId;
-    QString Mercant_state;
-    QString Mercant_streetName;
-    QString Mercant_streetNumber;
-    QString Payments_changeFor;
-    QString Payments_methods;
-    QString Payments_method;
-    QString Payments_name;
-    QString Payments_prepaid;
-    QString Payments_type;
-    QString Payments_value;
-    QString Pedido_createdAt;
-    QString Pedido_deliveryFee;
-    QString Pedido_deliveryDateTime;
-    QString Pedido_deliveryDateTimeStart;
-    QString Pedido_deliveryDateTimeEnd;
-    QString Pedido_id;
-    QString Pedido_items;
-    QString Pedido_orderTiming;
-    QString Pedido_reference;
-    QString Pedido_shortReference;
-    QString Pedido_subTotal;
-    QString Pedido_totalPrice;
-    QString Produto_discount;
-    QString Produto_externalCode;
-    QString Produto_name;
-    QString Produto_observations;
-    QString Produto_quantity;
-    QString Produto_price;
-    QString Produto_totalPrice;
-    QString SubProduto_discount;
-    QString SubProduto_externalCode;
-    QString SubProduto_quantity;
-    QString SubProduto_name;
-    QString SubProduto_observations;
-    QString SubProduto_price;
-    QString SubProduto_totalPrice;
-
-    void Clear() { *this = TIFoodRecord(); }
+    CabecalhoPedido cabecalho;
+    ClienteIFood cliente;
+    QString avisoCliente; // non-empty: no customer is registered, this is logged instead
+    Money taxaAdicional;
+    DescontoPedido desconto;
+    Money troco;
+    std::vector<PagamentoIFood> pagamentos;
+    std::vector<LinhaPedido> linhas;
+    std::optional<TotaisPedido> totais;
+    QString avisoTotais; // set when totais is absent: the header stays uncompleted
+    QString texto;       // the order re-serialised, for the log and the order file
 };
 
 } // namespace talvoro

@@ -3,7 +3,6 @@
 #include "data/dm.h"
 #include "ifood/rest.h"
 #include "worker/janela.h"
-#include "worker/tifoodrecord.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -12,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,16 +64,6 @@ public:
     void VerificaPendentes();
 
     // Order import.
-    int IniciaNovoPedido(const QString& deliveryDateTime, const QString& deliveryDateTimeStart,
-                         const QString& shortReference, const QString& reference,
-                         const QString& orderTiming, const QString& deliveryDateTimeEnd);
-    void CompletaPedido(const QString& createdAt, const QString& id, Money orderAmount,
-                        Money tipoEntrega, Money additionalFee, Money subTotal, Money deliveryFee,
-                        Money cash, int cdPedido, int cdLoja, int cdCliente, const QString& status,
-                        const QString& merchantName);
-    void InserePedidoItem(int cdPedido, int externalCode, Money price, Money discount,
-                          Money quantity, const QString& observations, const QString& auxiliar,
-                          const QString& name, int nrItem, int externalCodePai);
     void ConfirmaPedidoAuto(int cdPedido, const QString& orderId);
     static QString NormalizaTexto(const QString& texto);
 
@@ -87,7 +77,6 @@ public:
     QString FRefreshToken;
     QString FAuthorizationCodeVerifier;
     QString FAccessToken;
-    TIFoodRecord FIFood;
     bool FAceitaPedidoAuto = false;
     bool FImprimeViaEntregadorAut = false;
     bool FAdcComoProd = false;
@@ -104,6 +93,10 @@ private:
     fb::Instrucao& ConsultaWorker(data::NomeInstrucao nome);
     void ExecutaCiclo();
     void ExecutaVerificacao();
+    // The order import, one event at a time: fetch, read, write, mark.
+    void ImportaPedido(const fb::Linha& evento);
+    std::optional<ifood::Json> BuscaPedido(const QString& orderId);
+    void MarcaBuscado(int codigo);
     // Sets statusackenviado of exactly these events.
     void MarcaEventosReconhecidos(const std::vector<QString>& ids);
 

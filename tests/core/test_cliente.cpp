@@ -12,12 +12,19 @@ struct Cliente : CenarioPedidos
     int cadastrar(const QString& nome, const QString& bairro, int idIfood,
                   const QString& complemento = QStringLiteral("apto 12"))
     {
-        return dm.SetCadCliente(bairro, QStringLiteral("70000000"), QStringLiteral("Brasília"),
-                                complemento, QStringLiteral("12345678901"),
-                                QStringLiteral("0800 705 0500"), QStringLiteral("Quadra 5, rua b"),
-                                nome, QStringLiteral("12a"), QStringLiteral("87654321"),
-                                QStringLiteral("perto da padaria "), QStringLiteral("uuid-1"),
-                                idIfood);
+        return dm.SetCadCliente({.bairro = bairro,
+                                 .cep = QStringLiteral("70000000"),
+                                 .cidade = QStringLiteral("Brasília"),
+                                 .complemento = complemento,
+                                 .cpf = QStringLiteral("12345678901"),
+                                 .fone = QStringLiteral("0800 705 0500"),
+                                 .logradouro = QStringLiteral("Quadra 5, rua b"),
+                                 .nome = nome,
+                                 .nrEndereco = QStringLiteral("12a"),
+                                 .phoneLocalizer = QStringLiteral("87654321"),
+                                 .pontoReferencia = QStringLiteral("perto da padaria "),
+                                 .uuid = QStringLiteral("uuid-1"),
+                                 .idIfood = idIfood});
     }
 
     fb::Linha linha(int cdcliente)

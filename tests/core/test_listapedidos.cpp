@@ -103,8 +103,8 @@ TEST_F(ListaPedidos, SequenceNumberWinsOverOrderNumberAndNameNarrows)
     ASSERT_EQ(dm.ListaPedido().size(), 1u);
     EXPECT_EQ(dm.ListaPedido().front().shortReference, QStringLiteral("1003"));
 
-    const int cliente = dm.SetCadCliente({}, {}, {}, {}, {}, QStringLiteral("11 98888-7777"), {},
-                                         QStringLiteral("Beatriz"), {}, {}, {}, {}, 1);
+    const int cliente = dm.SetCadCliente(
+        {.fone = QStringLiteral("11 98888-7777"), .nome = QStringLiteral("Beatriz"), .idIfood = 1});
     executar("update ifood_pedidos set cdcliente = :c where cdpedido = :p",
              {{"c", cliente}, {"p", tarde}});
     for (const QString& nome : {QStringLiteral("beatriz"), QStringLiteral("98888")}) {

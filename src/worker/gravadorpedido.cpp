@@ -1,0 +1,250 @@
+#include "gravadorpedido.h"
+
+#include "base/datahora.h"
+
+#include <QSaveFile>
+
+#include <initializer_list>
+#include <stdexcept>
+
+namespace talvoro {
+
+namespace {
+
+QString erroDe(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+void gravarArquivoPedido(const QString& caminho, const QString& texto)
+{
+    QSaveFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(texto.toLatin1()) < 0 ||
+        !arquivo.commit())
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2")
+                                     .arg(caminho, arquivo.errorString())
+                                     .toStdString());
+}
+
+fb::Valor dataOuNulo(const QDateTime& data)
+{
+    return data.isValid() ? fb::Valor(data) : fb::Valor();
+}
+
+} // namespace
+
+GravadorPedido::GravadorPedido(data::InstrucoesPreparadas& instrucoes, data::RegistroLog log,
+                               QString merchantId)
+    : m_instrucoes(instrucoes)
+    , m_log(std::move(log))
+    , m_merchantId(std::move(merchantId))
+{}
+
+PedidoGravado GravadorPedido::Grava(const TIFoodRecord& pedido, const QString& arquivo)
+{
+    // An order offered again is imported once: a complete one is left alone, a header left in
+    // PIN by a cut-short run is completed under its number.
+    const Existente existente = PedidoExistente(pedido.cabecalho.reference);
+    if (existente.completo)
+        return {ResultadoGravacao::JaImportado, 0};
+    int cdPedido = existente.cdPedido;
+    if (cdPedido != 0)
+        Limpa(cdPedido);
+    else
+        cdPedido = IniciaNovoPedido(pedido.cabecalho);
+    if (cdPedido == 0)
+        return {ResultadoGravacao::SemCabecalho, 0};
+
+    gravarArquivoPedido(arquivo, pedido.texto);
+    GravaDescontos(cdPedido, pedido.desconto);
+    GravaMesa(cdPedido, pedido.cabecalho);
+    const int cdCliente = CadastraCliente(pedido);
+    GravaPagamentos(cdPedido, pedido.pagamentos);
+    GravaItens(cdPedido, pedido.linhas);
+    Completa(cdPedido, cdCliente, pedido);
+    return {ResultadoGravacao::Gravado, cdPedido};
+}
+
+GravadorPedido::Existente GravadorPedido::PedidoExistente(const QString& reference)
+{
+    Existente e;
+    if (reference.isEmpty())
+        return e;
+    const fb::Resultado linhas =
+        m_instrucoes("_qryGetPedidoPorReference").param("reference", reference).abrir();
+    for (const fb::Linha& linha : linhas.linhas) {
+        if (statusDeCodigo(linha[u"statuspedido"].toString()) != StatusPedido::PIN)
+            e.completo = true;
+    }
+    if (!e.completo && !linhas.vazio())
+        e.cdPedido = int(linhas.primeira()[u"cdpedido"].toInt());
+    return e;
+}
+
+void GravadorPedido::Limpa(int cdPedido)
+{
+    for (const data::NomeInstrucao limpeza : std::initializer_list<data::NomeInstrucao>{
+             "_qryDeletePedidoItens", "_qryDeletePagamentos", "_qryLimpaDescontoPedido"})
+        m_instrucoes(limpeza).param("cdpedido", cdPedido).executar();
+}
+
+int GravadorPedido::IniciaNovoPedido(const CabecalhoPedido& c)
+{
+    const int seqDelivery = int(m_instrucoes("_qryGetSeqDelivery")
+                                    .param("data", hojeMeiaNoite())
+                                    .abrir()
+                                    .primeira()[u"SEQDELIVERY"]
+                                    .toInt());
+    try {
+        if (!c.falhaData.isEmpty())
+            throw std::runtime_error(c.falhaData.toStdString());
+        const bool agendado = c.momento == MomentoPedido::Agendado;
+        auto& q = m_instrucoes("_qryInsertPedido");
+        q.param("datapedido", agora());
+        q.param("deliverydatetime", dataOuNulo(c.entrega));
+        q.param("deliverydatetimestart", dataOuNulo(c.inicioAgenda));
+        q.param("deliverydatetimeend", dataOuNulo(c.fimAgenda));
+        q.param("isagendado", agendado ? QStringLiteral("S") : QStringLiteral("N"));
+        q.param("seqdelivery", seqDelivery);
+        q.param("statuspedido", codigoStatus(StatusPedido::PIN));
+        q.param("reference", c.reference);
+        q.param("shortreference", c.shortReference);
+        q.executar();
+        return int(m_instrucoes("_qryGetIDPedido")
+                       .param("shortreference", c.shortReference)
+                       .abrir()
+                       .primeira()[u"cdpedido"]
+                       .toInt());
+    } catch (const std::exception& e) {
+        m_log(QStringLiteral("Falha ao iniciar Novo Pedido... ") + erroDe(e));
+        return 0;
+    }
+}
+
+void GravadorPedido::GravaDescontos(int cdPedido, const DescontoPedido& desconto)
+{
+    if (!desconto.informado)
+        return;
+    for (const Money valor : desconto.pagosPeloIFood)
+        data::InsertpagamentosiFood(m_instrucoes, cdPedido,
+                                    {QStringLiteral("CREDIT"), QStringLiteral("PAGAMENTO IFOOD"),
+                                     QStringLiteral("true"), QStringLiteral("ONLINE"), valor});
+    m_instrucoes("_qryUpddateVal_Resp_Desc")
+        .param("responsaveldesconto", desconto.responsavel)
+        .param("valordesconto", desconto.soma)
+        .param("cdpedido", cdPedido)
+        .executar();
+}
+
+void GravadorPedido::GravaMesa(int cdPedido, const CabecalhoPedido& c)
+{
+    if (c.tipoEntrega != TipoEntrega::Indoor)
+        return;
+    m_instrucoes("_qryAtualizaPedidoIndoor")
+        .param("mode", c.modoIndoor)
+        .param("tableindoor", c.mesaIndoor)
+        .param("cdpedido", cdPedido)
+        .executar();
+}
+
+int GravadorPedido::CadastraCliente(const TIFoodRecord& pedido)
+{
+    if (!pedido.avisoCliente.isEmpty()) {
+        m_log(pedido.avisoCliente);
+        return 0;
+    }
+    return data::SetCadCliente(m_instrucoes, pedido.cliente, m_log);
+}
+
+void GravadorPedido::GravaPagamentos(int cdPedido, const std::vector<PagamentoIFood>& pagamentos)
+{
+    for (const PagamentoIFood& pagamento : pagamentos) {
+        try {
+            data::InsertpagamentosiFood(m_instrucoes, cdPedido, pagamento);
+        } catch (const std::exception& e) {
+            m_log(QStringLiteral("Falha ao gravar pagamentos... ") + erroDe(e));
+        }
+    }
+}
+
+void GravadorPedido::GravaItens(int cdPedido, const std::vector<LinhaPedido>& linhas)
+{
+    for (const LinhaPedido& linha : linhas) {
+        if (linha.aviso.isEmpty())
+            InserePedidoItem(cdPedido, linha.item);
+        else
+            m_log(linha.aviso);
+    }
+}
+
+void GravadorPedido::InserePedidoItem(int cdPedido, const ItemPedido& item)
+{
+    try {
+        auto& q = m_instrucoes("_qryInsertPedidoItens");
+        q.param("cdpedido", cdPedido);
+        q.param("externalcode", item.codigo);
+        q.param("externalcode_pai", item.codigoPai > 0 ? fb::Valor(item.codigoPai) : fb::Valor());
+        q.param("name", item.nome);
+        q.param("isauxiliar", item.auxiliar ? QStringLiteral("S") : QStringLiteral("N"));
+        q.param("nritem", item.nrItem);
+        q.param("observations", item.observacoes);
+        q.param("quantity", item.quantidade);
+        q.param("discount", item.desconto);
+        q.param("price", item.preco);
+        q.param("statusintegrado", QStringLiteral("N"));
+        q.param("totalprice", item.preco * Money::fromUnits(item.quantidade));
+        q.executar();
+    } catch (const std::exception& e) {
+        m_log(QStringLiteral("Falha ao InserePedidoItem... ") + erroDe(e));
+    }
+}
+
+// The header leaves PIN only once everything under it is stored.
+void GravadorPedido::Completa(int cdPedido, int cdCliente, const TIFoodRecord& pedido)
+{
+    if (!pedido.totais) {
+        m_log(pedido.avisoTotais);
+        return;
+    }
+    try {
+        CompletaPedido(pedido, *pedido.totais, {cdPedido, CdLoja(), cdCliente, StatusPedido::PNA});
+    } catch (const std::exception& e) {
+        m_log(QStringLiteral("Falha ao gravar o pedido... ") + erroDe(e));
+    }
+}
+
+// The store of the merchant this program serves, 1 when it has none.
+int GravadorPedido::CdLoja()
+{
+    const fb::Resultado lojas =
+        m_instrucoes("_qryCdLoja_by_MerchanID").param("id", m_merchantId).abrir();
+    if (lojas.vazio() || lojas.primeira()[u"cdloja_norvexa"].isNull())
+        return 1;
+    return int(lojas.primeira()[u"cdloja_norvexa"].toInt());
+}
+
+void GravadorPedido::CompletaPedido(const TIFoodRecord& pedido, const TotaisPedido& t,
+                                    const ConclusaoPedido& conclusao)
+{
+    try {
+        auto& q = m_instrucoes("_qryAtualizaPedido");
+        q.param("cdcliente", conclusao.cdCliente);
+        q.param("cdloja_norvexa", conclusao.cdLoja);
+        q.param("changefor", pedido.troco);
+        q.param("createdat", t.criadoEm);
+        q.param("deliveryfee", t.taxaEntrega);
+        q.param("id", pedido.cabecalho.reference);
+        q.param("nomeloja", t.nomeLoja);
+        q.param("statuspedido", codigoStatus(conclusao.status));
+        q.param("subtotal", t.subTotal);
+        q.param("taxaadicional", pedido.taxaAdicional);
+        q.param("tipoentrega", codigoTipoEntrega(pedido.cabecalho.tipoEntrega));
+        q.param("totalprice", t.total);
+        q.param("cdpedido", conclusao.cdPedido);
+        q.executar();
+    } catch (const std::exception& e) {
+        m_log(QStringLiteral("Falha ao atualizar pedido... ") + erroDe(e));
+    }
+}
+
+} // namespace talvoro

@@ -1,0 +1,470 @@
+#include "leitorpedido.h"
+
+#include "base/datahora.h"
+#include "importacao_passos.h"
+
+#include <stdexcept>
+
+namespace talvoro {
+
+using ifood::Json;
+
+QString normalizaTexto(const QString& texto)
+{
+    QString out;
+    out.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c.unicode() < 0x80) {
+            out += c == u'\'' ? u' ' : c;
+            continue;
+        }
+        char32_t cp = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate())
+            cp = QChar::surrogateToUcs4(c, texto.at(++i));
+        switch (cp) {
+        case 0x00AA: // ª
+            out += u'a';
+            continue;
+        case 0x00BA: // º
+            out += u'o';
+            continue;
+        case 0x00A0: // no-break space
+        case 0x00B4: // acute accent and typographic apostrophes, written for "'"
+        case 0x2018:
+        case 0x2019:
+            out += u' ';
+            continue;
+        default:
+            break;
+        }
+        // A letter with diacritics decomposes into its base letter and combining marks.
+        const QString decomposto =
+            QString::fromUcs4(&cp, 1).normalized(QString::NormalizationForm_D);
+        const QChar base = decomposto.isEmpty() ? QChar() : decomposto.at(0);
+        bool soMarcas = base.unicode() > 0 && base.unicode() < 0x80 && base.isLetter();
+        for (qsizetype j = 1; soMarcas && j < decomposto.size(); ++j)
+            soMarcas = decomposto.at(j).category() == QChar::Mark_NonSpacing;
+        out += soMarcas ? base : u'?';
+    }
+    return out;
+}
+
+QString textoDoPedido(const Json& pedido)
+{
+    QString texto = normalizaTexto(
+        QString::fromStdString(pedido.dump(4, ' ', false, Json::error_handler_t::replace)));
+    texto.replace(u'\n', QStringLiteral("\r\n"));
+    return texto;
+}
+
+namespace {
+
+QString erroDe(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+// ---- header ----
+
+TipoEntrega tipoDe(const QString& orderType)
+{
+    if (orderType == u"DELIVERY")
+        return TipoEntrega::Delivery;
+    if (orderType == u"TAKEOUT")
+        return TipoEntrega::Retirada;
+    if (orderType == u"INDOOR")
+        return TipoEntrega::Indoor;
+    return TipoEntrega::Outro;
+}
+
+MomentoPedido momentoDe(const QString& orderTiming)
+{
+    if (orderTiming == u"IMMEDIATE")
+        return MomentoPedido::Imediato;
+    if (orderTiming == u"SCHEDULED")
+        return MomentoPedido::Agendado;
+    return MomentoPedido::Indefinido;
+}
+
+QString textoEntrega(const Json& pedido, TipoEntrega tipo)
+{
+    switch (tipo) {
+    case TipoEntrega::Delivery:
+        return json::texto(json::objeto(pedido, "delivery"), "deliveryDateTime");
+    case TipoEntrega::Retirada:
+        return json::texto(json::objeto(pedido, "takeout"), "takeoutDateTime");
+    case TipoEntrega::Indoor:
+        return json::texto(json::objeto(pedido, "indoor"), "deliveryDateTime");
+    case TipoEntrega::Outro:
+        break;
+    }
+    return {};
+}
+
+// A date the header needs; the first unreadable one is kept as the header's failure.
+QDateTime dataDe(const QString& texto, QString& falha)
+{
+    const auto valor = isoParaUtc(texto);
+    if (!valor && falha.isEmpty())
+        falha = QStringLiteral("'%1' is not a valid date and time").arg(texto);
+    return valor.value_or(QDateTime());
+}
+
+CabecalhoPedido lerCabecalho(const Json& pedido)
+{
+    CabecalhoPedido c;
+    c.reference = json::texto(pedido, "id");
+    c.shortReference = json::texto(pedido, "displayId");
+    c.tipoEntrega = tipoDe(json::textoObrigatorio(pedido, "orderType"));
+    // The takeout and indoor objects are read before the schedule, the delivery one after.
+    QString entrega =
+        c.tipoEntrega == TipoEntrega::Delivery ? QString() : textoEntrega(pedido, c.tipoEntrega);
+    c.momento = momentoDe(json::texto(pedido, "orderTiming"));
+    QString inicio, fim;
+    if (c.momento != MomentoPedido::Imediato) {
+        const Json& agenda = json::objeto(pedido, "schedule");
+        inicio = json::texto(agenda, "deliveryDateTimeStart");
+        fim = json::texto(agenda, "deliveryDateTimeEnd");
+    }
+    if (c.tipoEntrega == TipoEntrega::Delivery)
+        entrega = textoEntrega(pedido, c.tipoEntrega);
+    // An order type without a date of its own is still an order to prepare.
+    if (!entrega.isEmpty())
+        c.entrega = dataDe(entrega, c.falhaData);
+    if (c.momento == MomentoPedido::Agendado) {
+        c.inicioAgenda = dataDe(inicio, c.falhaData);
+        c.fimAgenda = dataDe(fim, c.falhaData);
+    }
+    if (c.tipoEntrega == TipoEntrega::Indoor) {
+        const Json& indoor = json::objeto(pedido, "indoor");
+        c.modoIndoor = json::texto(indoor, "mode");
+        c.mesaIndoor = json::texto(indoor, "table");
+    }
+    return c;
+}
+
+// ---- customer ----
+
+// The customer as iFood describes it; idifood is the phone's localizer when there is a phone.
+// The reference point is the address's reference and the delivery's remark, joined by a space.
+struct ClienteLido
+{
+    ClienteIFood cliente;
+    QString id;
+    QString referencia;
+    QString observacoes;
+};
+
+ClienteLido lerPessoa(const Json& pedido)
+{
+    ClienteLido l;
+    const Json& cliente = json::objeto(pedido, "customer");
+    l.id = json::texto(cliente, "id");
+    l.cliente.cpf = json::texto(cliente, "documentNumber");
+    if (json::ehObjeto(cliente, "phone")) {
+        const Json& fone = cliente["phone"];
+        l.cliente.fone = json::texto(fone, "number");
+        l.id = json::texto(fone, "localizer");
+        l.cliente.phoneLocalizer = l.id;
+    }
+    l.cliente.uuid = json::texto(cliente, "id");
+    l.cliente.nome = json::texto(cliente, "name");
+    return l;
+}
+
+void enderecoUnico(ClienteLido& l, const QString& valor)
+{
+    ClienteIFood& c = l.cliente;
+    c.bairro = valor;
+    c.cidade = valor;
+    c.complemento = valor;
+    c.logradouro = valor;
+    c.nrEndereco = valor;
+    c.cep = QStringLiteral("00000000");
+    l.referencia = valor;
+}
+
+ClienteLido lerEntrega(const Json& pedido)
+{
+    ClienteLido l = lerPessoa(pedido);
+    const Json& entrega = json::objeto(pedido, "delivery");
+    l.observacoes = json::texto(entrega, "observations");
+    const Json& endereco = json::objeto(entrega, "deliveryAddress", "delivery.deliveryAddress");
+    ClienteIFood& c = l.cliente;
+    c.cidade = json::texto(endereco, "city");
+    c.complemento = json::texto(endereco, "complement");
+    c.logradouro = json::texto(endereco, "formattedAddress");
+    c.bairro = json::texto(endereco, "neighborhood");
+    c.cep = json::texto(endereco, "postalCode");
+    c.nrEndereco = json::texto(endereco, "streetNumber");
+    l.referencia = json::texto(endereco, "reference");
+    return l;
+}
+
+QString soDigitos(const QString& texto)
+{
+    QString out;
+    for (const QChar c : texto) {
+        if (c >= u'0' && c <= u'9')
+            out += c;
+    }
+    return out;
+}
+
+// A counter order has no customer of its own: its number is made of the date's digits.
+ClienteLido balcao(const Json& pedido)
+{
+    const QString digitos =
+        soDigitos(json::texto(json::objeto(pedido, "indoor"), "deliveryDateTime"));
+    ClienteLido l;
+    l.cliente.nome = QStringLiteral("BALCAO");
+    l.cliente.uuid = digitos;
+    l.id = digitos.left(10);
+    enderecoUnico(l, QStringLiteral("BALCAO"));
+    return l;
+}
+
+ClienteLido lerClienteLido(const Json& pedido, const CabecalhoPedido& c)
+{
+    ClienteLido l;
+    switch (c.tipoEntrega) {
+    case TipoEntrega::Delivery:
+        return lerEntrega(pedido);
+    case TipoEntrega::Retirada:
+        l = lerPessoa(pedido);
+        enderecoUnico(l, QStringLiteral("RETIRADA"));
+        return l;
+    case TipoEntrega::Indoor:
+        if (c.modoIndoor != u"TABLE")
+            return balcao(pedido);
+        l = lerPessoa(pedido);
+        enderecoUnico(l, c.mesaIndoor);
+        return l;
+    case TipoEntrega::Outro:
+        break;
+    }
+    return l;
+}
+
+void lerCliente(const Json& pedido, TIFoodRecord& r)
+{
+    ClienteLido l = lerClienteLido(pedido, r.cabecalho);
+    r.cliente = std::move(l.cliente);
+    r.cliente.pontoReferencia = l.referencia + u' ' + l.observacoes;
+    try {
+        r.cliente.idIfood = conversao::inteiro(l.id);
+    } catch (const std::exception& e) {
+        r.avisoCliente = QStringLiteral("Falha ao cadastrar o cliente... ") + erroDe(e);
+    }
+}
+
+// ---- fees and discounts ----
+
+Money lerTaxaAdicional(const Json& pedido)
+{
+    // Every fee counts: the order's totals include them all.
+    Money soma;
+    if (json::ehLista(pedido, "additionalFees")) {
+        for (const Json& taxa : pedido["additionalFees"])
+            soma += json::numero(taxa, "value");
+    }
+    return soma;
+}
+
+void somarPatrocinio(DescontoPedido& d, const Json& patrocinio)
+{
+    const Money valor = json::numero(patrocinio, "value");
+    const QString nome = json::texto(patrocinio, "name");
+    if (valor <= Money())
+        return;
+    if (nome == u"IFOOD") {
+        // What iFood funds reaches the store as a payment of its own.
+        d.pagosPeloIFood.push_back(valor);
+        d.soma += valor;
+        d.responsavel = QStringLiteral("iFood");
+    } else if (nome == u"MERCHANT") {
+        d.soma += valor;
+        d.responsavel = QStringLiteral("Loja");
+    }
+}
+
+DescontoPedido lerDesconto(const Json& pedido)
+{
+    DescontoPedido d;
+    if (!json::ehLista(pedido, "benefits"))
+        return d;
+    d.informado = true;
+    for (const Json& beneficio : pedido["benefits"]) {
+        if (!json::ehLista(beneficio, "sponsorshipValues"))
+            continue;
+        for (const Json& patrocinio : beneficio["sponsorshipValues"])
+            somarPatrocinio(d, patrocinio);
+    }
+    return d;
+}
+
+// ---- payments ----
+
+// The card brand; a method without a card (PIX, a digital wallet) has none.
+QString bandeira(const Json& metodo)
+{
+    return json::ehObjeto(metodo, "card") ? json::texto(metodo["card"], "brand") : QString();
+}
+
+PagamentoIFood lerPagamento(const Json& metodo, QString& troco)
+{
+    PagamentoIFood p;
+    p.prepago = json::texto(metodo, "prepaid");
+    p.metodo = json::texto(metodo, "method");
+    p.valor = conversao::decimalOuZero(json::texto(metodo, "value"));
+    p.tipo = json::texto(metodo, "type");
+    if (p.metodo == u"CASH") {
+        p.nome = QStringLiteral("CASH");
+        // The cash method's change, wherever it stands among the methods.
+        troco = json::texto(json::objeto(metodo, "cash"), "changeFor");
+    } else {
+        p.nome = bandeira(metodo);
+    }
+    return p;
+}
+
+void lerPagamentos(const Json& pedido, TIFoodRecord& r)
+{
+    const Json& payments = json::objeto(pedido, "payments");
+    QString troco;
+    for (const Json& metodo : json::lista(payments, "methods", "payments.methods"))
+        r.pagamentos.push_back(lerPagamento(metodo, troco));
+    r.troco = conversao::decimalOuZero(troco);
+}
+
+// ---- items ----
+
+// Texts of an item or option as iFood writes them; converted only when the line is built.
+struct TextosItem
+{
+    QString codigo, nome, observacoes, preco, desconto, quantidade;
+};
+
+TextosItem textosDe(const Json& j)
+{
+    return {json::texto(j, "externalCode"), json::texto(j, "name"),
+            json::texto(j, "observations"), json::texto(j, "unitPrice"),
+            json::texto(j, "discount"),     json::texto(j, "quantity")};
+}
+
+ItemPedido itemDe(const TextosItem& t, int quantidade)
+{
+    ItemPedido i;
+    i.codigo = conversao::inteiroOuZero(t.codigo);
+    i.quantidade = quantidade;
+    i.desconto = conversao::decimalOuZero(t.desconto);
+    i.preco = conversao::decimal(t.preco);
+    i.observacoes = t.observacoes;
+    i.nome = t.nome;
+    return i;
+}
+
+class LeitorItens
+{
+public:
+    explicit LeitorItens(const OpcoesLeitura& opcoes)
+        : m_opcoes(opcoes)
+    {}
+
+    std::vector<LinhaPedido> ler(const Json& pedido)
+    {
+        for (const Json& item : json::lista(pedido, "items")) {
+            const TextosItem produto = textosDe(item);
+            lerProduto(produto);
+            if (!json::ehLista(item, "options"))
+                continue;
+            for (const Json& opcao : item["options"])
+                lerOpcao(produto, textosDe(opcao));
+        }
+        return std::move(m_linhas);
+    }
+
+private:
+    // A line that cannot be read still takes its number: the next one leaves a gap.
+    void lerProduto(const TextosItem& produto)
+    {
+        ++m_nrItem;
+        LinhaPedido l;
+        try {
+            l.item = itemDe(produto, conversao::inteiro(produto.quantidade));
+            l.item.nrItem = m_nrItem;
+        } catch (const std::exception& e) {
+            l.aviso = QStringLiteral("Falha ao gravar produtos... ") + erroDe(e);
+        }
+        m_linhas.push_back(std::move(l));
+    }
+
+    void lerOpcao(const TextosItem& produto, const TextosItem& opcao)
+    {
+        if (m_opcoes.adicionaisComoProdutos)
+            ++m_nrItem;
+        LinhaPedido l;
+        try {
+            const int quantidade =
+                conversao::inteiro(produto.quantidade) * conversao::inteiro(opcao.quantidade);
+            l.item = itemDe(opcao, quantidade);
+            l.item.nrItem = m_nrItem;
+            if (!m_opcoes.adicionaisComoProdutos) {
+                l.item.auxiliar = true;
+                l.item.codigoPai = conversao::inteiroOuZero(produto.codigo);
+            }
+        } catch (const std::exception& e) {
+            l.aviso = QStringLiteral("Falha ao gravar subprodutos... ") + erroDe(e);
+        }
+        m_linhas.push_back(std::move(l));
+    }
+
+    const OpcoesLeitura& m_opcoes;
+    std::vector<LinhaPedido> m_linhas;
+    int m_nrItem = 0;
+};
+
+// ---- totals ----
+
+TotaisPedido lerTotais(const Json& pedido)
+{
+    TotaisPedido t;
+    const Json& total = json::objeto(pedido, "total");
+    t.taxaEntrega = conversao::decimalOuZero(json::texto(total, "deliveryFee"));
+    t.subTotal = conversao::decimalOuZero(json::texto(total, "subTotal"));
+    t.total = conversao::decimalOuZero(json::texto(total, "orderAmount"));
+    t.criadoEm = json::texto(pedido, "createdAt");
+    t.nomeLoja = json::texto(json::objeto(pedido, "merchant"), "name");
+    return t;
+}
+
+void lerTotais(const Json& pedido, TIFoodRecord& r)
+{
+    try {
+        r.totais = lerTotais(pedido);
+    } catch (const std::exception& e) {
+        r.avisoTotais = QStringLiteral("Falha ao gravar o pedido... ") + erroDe(e);
+    }
+}
+
+} // namespace
+
+TIFoodRecord lerPedido(const QString& texto, const OpcoesLeitura& opcoes)
+{
+    const Json pedido = Json::parse(texto.toStdString());
+    if (!pedido.is_object())
+        throw std::runtime_error("O pedido não é um objeto JSON");
+    TIFoodRecord r;
+    r.texto = texto;
+    r.cabecalho = lerCabecalho(pedido);
+    r.taxaAdicional = lerTaxaAdicional(pedido);
+    r.desconto = lerDesconto(pedido);
+    lerCliente(pedido, r);
+    lerPagamentos(pedido, r);
+    r.linhas = LeitorItens(opcoes).ler(pedido);
+    lerTotais(pedido, r);
+    return r;
+}
+
+} // namespace talvoro
