@@ -18,26 +18,6 @@
 
 namespace talvoro {
 
-// The five status counters of the order list, in the board's order.
-struct ContadoresStatus
-{
-    int novos = 0;       // PNA
-    int producao = 0;    // PEA
-    int entrega = 0;     // PDE
-    int finalizados = 0; // PDF
-    int cancelados = 0;  // PCC
-};
-
-// Whoever shows the order list (the board) hears when it was opened again.
-class IVisaoListaPedidos
-{
-public:
-    virtual ~IVisaoListaPedidos() = default;
-    // contadoresRecalculados is false when the list was only reopened with the parameters
-    // already set (the counters keep their values).
-    virtual void ListaPedidosAberta(bool contadoresRecalculados) = 0;
-};
-
 // The data module: the single holder of the program's database access, its named
 // statements and the operations several parts of the program share. Used on the main
 // thread only.

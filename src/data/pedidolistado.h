@@ -89,6 +89,26 @@ struct MotivoCancelamento
     QString descricao;
 };
 
+// The five status counters of the order list, in the board's order.
+struct ContadoresStatus
+{
+    int novos = 0;       // PNA
+    int producao = 0;    // PEA
+    int entrega = 0;     // PDE
+    int finalizados = 0; // PDF
+    int cancelados = 0;  // PCC
+};
+
+// Whoever shows the order list (the board) hears when it was opened again.
+class IVisaoListaPedidos
+{
+public:
+    virtual ~IVisaoListaPedidos() = default;
+    // contadoresRecalculados is false when the list was only reopened with the parameters
+    // already set (the counters keep their values).
+    virtual void ListaPedidosAberta(bool contadoresRecalculados) = 0;
+};
+
 namespace data {
 PedidoListado lePedidoListado(const fb::Linha& linha);
 ItemPedidoListado leItemPedido(const fb::Linha& linha);

@@ -1,6 +1,7 @@
 #include "paginapedidos.h"
 
 #include "base/money.h"
+#include "data/dm.h"
 #include "ui/avisos.h"
 #include "ui/barrapesquisa.h"
 #include "ui/botaoestilizado.h"

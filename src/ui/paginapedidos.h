@@ -1,7 +1,11 @@
 #pragma once
 
+#include "data/pedidolistado.h"
 #include "ui/paginaprincipal.h"
-#include "data/dm.h"
+
+namespace talvoro {
+class TDM;
+}
 #include "ui/cartaopedido.h"
 #include "ui/pedidoselecionado.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/money.h"
-#include "data/dm.h"
 #include "data/pedidolistado.h"
 
 #include <QFrame>
