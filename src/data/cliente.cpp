@@ -71,10 +71,4 @@ int SetCadCliente(InstrucoesPreparadas& instrucoes, const ClienteIFood& cliente,
 
 } // namespace data
 
-int TDM::SetCadCliente(const ClienteIFood& cliente)
-{
-    return data::SetCadCliente(Instrucoes(), cliente,
-                               [this](const QString& linha) { GravaLog(linha); });
-}
-
 } // namespace talvoro

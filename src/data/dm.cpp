@@ -15,25 +15,16 @@
 namespace talvoro {
 
 TDM::TDM(bool forcedWrites)
-    : FForcedWrites(forcedWrites)
-    , FPasta(pastaPrograma())
-    , FConexao(std::make_unique<fb::Conexao>(ArquivoBanco()))
-    , FQueries(std::make_unique<data::InstrucoesPreparadas>(*FConexao))
+    : SessaoBanco(pastaPrograma())
+    , FForcedWrites(forcedWrites)
 {}
 
-TDM::~TDM()
-{
-    FQueries.reset();
-    FConexao.reset();
-}
+TDM::~TDM() = default;
 
 void TDM::DataModuleCreate()
 {
     // Connection parameters: fixed on every start, whatever an earlier value said.
-    FPasta = pastaPrograma();
-    FQueries.reset();
-    FConexao = std::make_unique<fb::Conexao>(ArquivoBanco());
-    FQueries = std::make_unique<data::InstrucoesPreparadas>(*FConexao);
+    Reabre(pastaPrograma());
 
     if (!QFileInfo(PastaArqLog()).isDir())
         QDir().mkpath(PastaArqLog()); // a failure shows up when the folder is written to
@@ -73,7 +64,7 @@ void TDM::CriaBancoSeAusente()
 
 void TDM::ExecutaScriptAtualizacao()
 {
-    const QString caminho = FPasta + QStringLiteral("SQL.txt");
+    const QString caminho = PastaPrograma() + QStringLiteral("SQL.txt");
     if (!QFileInfo::exists(caminho))
         return;
     QFile arquivo(caminho);
@@ -100,16 +91,11 @@ void TDM::ExecutaScriptAtualizacao()
     // piece is skipped silently.
     for (const QString& pedaco : unido.split(u'|')) {
         try {
-            FConexao->executarDireto(pedaco.toStdString());
+            FDConnection1().executarDireto(pedaco.toStdString());
         } catch (const std::exception&) {
         }
     }
     QFile::remove(caminho);
-}
-
-fb::Instrucao& TDM::Query(data::NomeInstrucao nome)
-{
-    return (*FQueries)(nome);
 }
 
 std::unique_ptr<fb::Conexao> TDM::NovaConexao() const
@@ -119,24 +105,9 @@ std::unique_ptr<fb::Conexao> TDM::NovaConexao() const
 
 bool TDM::ExecSQL(const QString& SQL)
 {
-    fb::Instrucao instrucao(*FConexao, SQL.toStdString());
+    fb::Instrucao instrucao(FDConnection1(), SQL.toStdString());
     instrucao.executar();
     return true;
-}
-
-bool TDM::PollingExiste(const QString& id)
-{
-    return !Query("Tb_POLLING.Localiza").param("id", id).abrir().vazio();
-}
-
-void TDM::PollingInsere(const QString& id, const QString& code, const QString& orderId,
-                        const QString& createdAt, const QDateTime& dtHrSis)
-{
-    auto& q = Query("Tb_POLLING.Insere");
-    q.param("id", id).param("code", code).param("orderid", orderId);
-    q.param("createdat", createdAt)
-        .param("dt_hr_sis", dtHrSis.isValid() ? fb::Valor(dtHrSis) : fb::Valor());
-    q.executar();
 }
 
 } // namespace talvoro

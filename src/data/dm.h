@@ -6,6 +6,7 @@
 #include "data/gravacaoifood.h"
 #include "data/instrucoespreparadas.h"
 #include "data/pedidolistado.h"
+#include "data/sessao.h"
 
 #include <QDateTime>
 #include <QString>
@@ -21,12 +22,12 @@ namespace talvoro {
 // The data module: the single holder of the program's database access, its named
 // statements and the operations several parts of the program share. Used on the main
 // thread only.
-class TDM : public IRegistroLogs
+class TDM : public SessaoBanco
 {
 public:
     // forcedWrites applies when the database has to be created; the product keeps it on.
     explicit TDM(bool forcedWrites = true);
-    ~TDM();
+    ~TDM() override;
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
 
@@ -35,46 +36,15 @@ public:
     // Raises when SQL.txt exists but cannot be read (the file then stays in place).
     void DataModuleCreate();
 
-    const QString& PastaPrograma() const { return FPasta; }
-    QString ArquivoBanco() const { return FPasta + QStringLiteral("BancoDados.fdb"); }
-    QString PastaArqLog() const { return FPasta + QStringLiteral("ArqLog/"); }
-
-    fb::Conexao& FDConnection1() { return *FConexao; }
-    // A catalogue statement on this connection, prepared once and reused.
-    fb::Instrucao& Query(data::NomeInstrucao nome);
-    // The worker's own attachment to the same database file.
+    // Another attachment to the same database file (a second process's view, in tests).
     std::unique_ptr<fb::Conexao> NovaConexao() const;
 
     // Runs one statement on a fresh statement object and commits. Errors propagate.
     bool ExecSQL(const QString& SQL);
 
-    // Logs. GravaLog appends "dd/mm/yyyy hh:nn:ss - " + Msg + CR LF to LogBrimeta.txt and
-    // never raises; InsertLogs writes one row of the logs table (empty texts as null) and,
-    // when that fails, one "Falha ao inserir Logs no banco... " line instead; never raises.
-    void GravaLog(const QString& Msg) const;
-    void InsertLogs(int pCdPedido, int pTipoChamada, const QString& pAcao, const QString& pEnviado,
-                    const QString& pNomeServico, const QString& pStatusLog,
-                    const QString& pRecebido) override;
     // Display texts of the log viewer's STATUSLOG and TIPOCHAMADA fields.
     static QString TextoStatusLog(const fb::Valor& statuslog);
     static QString TextoTipoChamada(const fb::Valor& tipochamada);
-
-    // Polling table: an event is looked up by its id (indexed, bound) and appended once.
-    bool PollingExiste(const QString& id);
-    void PollingInsere(const QString& id, const QString& code, const QString& orderId,
-                       const QString& createdAt, const QDateTime& dtHrSis);
-
-    // Token row (ifood_config, cdconfig = 1).
-    QString GetTokenBD(bool Reboot);
-    void InsertTokenBD(int pOperacao, const QDateTime& pDataExpiracao,
-                       const QString& pAutorizationCode, const QString& pAutorizationCodeVerifier,
-                       const QString& pRefreshToken, const QString& pToken);
-
-    // Order import: the statements of this connection, and the customer registration on them.
-    data::InstrucoesPreparadas& Instrucoes() { return *FQueries; }
-    int SetCadCliente(const ClienteIFood& cliente);
-    void InsertpagamentosiFood(int pCdPedido, const QString& pMethod, const QString& pName,
-                               const QString& pPrepaid, const QString& pType, Money pValue);
 
     // The order list of the board.
     bool ListaPedidos(const QDateTime& vPegaDataInicial, const QDateTime& vPegaDataFinal,
@@ -97,9 +67,6 @@ private:
     void NotificaLista(bool contadores);
 
     bool FForcedWrites;
-    QString FPasta;
-    std::unique_ptr<fb::Conexao> FConexao;
-    std::unique_ptr<data::InstrucoesPreparadas> FQueries;
     std::vector<PedidoListado> FListaPedido;
     ContadoresStatus FContadores;
     IVisaoListaPedidos* FVisaoLista = nullptr;

@@ -19,17 +19,17 @@ void gravarLogArquivo(const QString& pasta, const QString& mensagem)
     }
 }
 
-void TDM::GravaLog(const QString& Msg) const
+void SessaoBanco::GravaLog(const QString& Msg) const
 {
     gravarLogArquivo(FPasta, Msg);
 }
 
-void TDM::InsertLogs(int pCdPedido, int pTipoChamada, const QString& pAcao, const QString& pEnviado,
-                     const QString& pNomeServico, const QString& pStatusLog,
-                     const QString& pRecebido)
+void SessaoBanco::InsertLogs(int pCdPedido, int pTipoChamada, const QString& pAcao,
+                             const QString& pEnviado, const QString& pNomeServico,
+                             const QString& pStatusLog, const QString& pRecebido)
 {
     try {
-        auto& q = Query("_qryInsertLogs");
+        auto& q = InstrucoesDeLog()("_qryInsertLogs");
         q.param("cdpedido", pCdPedido);
         q.param("acao", pAcao);
         q.param("enviado", pEnviado.isEmpty() ? fb::Valor() : fb::Valor(pEnviado));

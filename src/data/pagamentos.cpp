@@ -18,12 +18,4 @@ void InsertpagamentosiFood(InstrucoesPreparadas& instrucoes, int cdPedido,
 
 } // namespace talvoro::data
 
-namespace talvoro {
-
-void TDM::InsertpagamentosiFood(int pCdPedido, const QString& pMethod, const QString& pName,
-                                const QString& pPrepaid, const QString& pType, Money pValue)
-{
-    data::InsertpagamentosiFood(Instrucoes(), pCdPedido, {pMethod, pName, pPrepaid, pType, pValue});
-}
-
-} // namespace talvoro
+namespace talvoro {} // namespace talvoro

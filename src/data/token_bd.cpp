@@ -19,7 +19,7 @@ QString registroSemLinha()
 
 } // namespace
 
-QString TDM::GetTokenBD(bool Reboot)
+QString SessaoBanco::GetTokenBD(bool Reboot)
 {
     if (Reboot) {
         Query("_qryDeleteConfig").executar();
@@ -41,9 +41,10 @@ QString TDM::GetTokenBD(bool Reboot)
         .join(u'|');
 }
 
-void TDM::InsertTokenBD(int pOperacao, const QDateTime& pDataExpiracao,
-                        const QString& pAutorizationCode, const QString& pAutorizationCodeVerifier,
-                        const QString& pRefreshToken, const QString& pToken)
+void SessaoBanco::InsertTokenBD(int pOperacao, const QDateTime& pDataExpiracao,
+                                const QString& pAutorizationCode,
+                                const QString& pAutorizationCodeVerifier,
+                                const QString& pRefreshToken, const QString& pToken)
 {
     if (pOperacao != 0 && pOperacao != 1)
         return;

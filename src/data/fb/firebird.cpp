@@ -441,6 +441,11 @@ void Conexao::executarDireto(const std::string& sql)
     tra.concluir();
 }
 
+bool Conexao::emTransacao() const
+{
+    return d->escopo != nullptr;
+}
+
 Transacao::Transacao(Conexao& conexao)
     : m_conexao(&conexao)
 {

@@ -53,6 +53,8 @@ public:
     // Rolls back a Transacao still in progress, which then ends with nothing written.
     void fechar();
     bool aberta() const;
+    // True while a Transacao is in progress on this connection.
+    bool emTransacao() const;
 
     // A statement without parameters run as it is (DDL, PSQL bodies, the upgrade script).
     void executarDireto(const std::string& sql);
