@@ -291,6 +291,20 @@ void definirMetodo(CURL* curl, Metodo metodo, const Transferencia& t)
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.corpoEnvio.size()));
 }
 
+int interromperSePedido(void* sinal, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool>*>(sinal)->load() ? 1 : 0;
+}
+
+void permitirInterrupcao(CURL* curl, const std::atomic<bool>* sinal)
+{
+    if (!sinal)
+        return;
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, interromperSePedido);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, sinal);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+}
+
 // Runs the transfer; the status code of the reply, or FalhaRest when none came.
 int transferir(CURL* curl, const Transferencia& t)
 {
@@ -320,6 +334,9 @@ void Rest::Execute()
     montarCorpo(curl.get(), FRestRequest, t);
     montarCabecalhos(curl.get(), FRestClient, FRestRequest, t);
     definirMetodo(curl.get(), FRestRequest.Method, t);
+    permitirInterrupcao(curl.get(), FInterromper);
+    if (FInterromper && FInterromper->load())
+        throw FalhaRest("REST request failed: interrupted");
 
     FRestResponse.StatusCode = transferir(curl.get(), t);
     FRestResponse.Content =

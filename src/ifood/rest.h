@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -86,6 +87,9 @@ public:
     RestClient FRestClient;
     RestRequest FRestRequest;
     RestResponse FRestResponse;
+    // When set, a transfer in progress stops soon after it turns true (within about a second,
+    // however slow the other side) and Execute raises FalhaRest.
+    const std::atomic<bool>* FInterromper = nullptr;
 
     // Address called: base URL, one "/", and the resource without a leading "/"; the base
     // URL alone when there is no resource.
