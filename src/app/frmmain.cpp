@@ -11,6 +11,7 @@
 #include "ui/splitview.h"
 #include "ui/toggleswitch.h"
 #include "versao.h"
+#include "worker/integracao.h"
 #include "worker/worker.h"
 
 #include <QApplication>
@@ -113,7 +114,9 @@ T_frmMain::T_frmMain(TDM& dm, QWidget* parent)
 T_frmMain::~T_frmMain()
 {
     qApp->removeEventFilter(this);
-    TThreadNFe_NFCe::Liberar(std::exchange(vTThreadIFOOD, nullptr));
+    // Each waits for its thread, a second at most: transfers in progress are interrupted.
+    vTThreadIFOOD = nullptr;
+    qDeleteAll(findChildren<TIntegracao*>(Qt::FindDirectChildrenOnly));
     // The worker is gone: nobody reopens the list any more while the page goes.
     FDM.DefineVisaoListaPedidos(nullptr);
 }
@@ -426,7 +429,7 @@ void T_frmMain::swVendeOffLineClick()
 {
     if (!swVendeOffLine->isChecked()) {
         swVendeOffLine->setThumbColor(kVermelho);
-        TThreadNFe_NFCe::Liberar(std::exchange(vTThreadIFOOD, nullptr));
+        ParaIntegracao();
         _lblUltAtualizacao->setText(kIntegracaoDesligada);
         _imgStatusLoja->setPixmap(_imgLojaOFF->pixmap());
         _imgStatusLoja->setAccessibleDescription(QStringLiteral("Loja fechada"));
@@ -438,11 +441,29 @@ void T_frmMain::swVendeOffLineClick()
     }
     swVendeOffLine->setThumbColor(kVerde);
     swVendeOffLine->setStateCaptionOn(QStringLiteral("Loja On"));
+    IniciaIntegracao();
+}
+
+void T_frmMain::IniciaIntegracao()
+{
     if (vTThreadIFOOD)
         return; // only one worker at a time
-    vTThreadIFOOD = new TThreadNFe_NFCe(FDM, *this, authorizationCode->text(),
-                                        authorizationCodeVerifier->text(), refreshToken->text(),
-                                        _edtMerchanIDLoja->text());
+    vTThreadIFOOD = new TIntegracao(FDM, *this, *this,
+                                    {authorizationCode->text(), authorizationCodeVerifier->text(),
+                                     refreshToken->text(), _edtMerchanIDLoja->text()},
+                                    FIntegracaoParando, this);
+}
+
+// Never waits: the worker's thread ends by itself, within about a second, and the object goes
+// with it.
+void T_frmMain::ParaIntegracao()
+{
+    TIntegracao* integracao = std::exchange(vTThreadIFOOD, nullptr);
+    if (!integracao)
+        return;
+    connect(integracao, &TIntegracao::Terminado, integracao, &QObject::deleteLater);
+    FIntegracaoParando = integracao;
+    integracao->Parar();
 }
 
 void T_frmMain::swAceiteAutClick()
@@ -490,6 +511,16 @@ void T_frmMain::ExibeAlerta(int quantidade, const QString& titulo)
 {
     if (FAlertaPendentes)
         FAlertaPendentes(quantidade, titulo);
+}
+
+void T_frmMain::PedidosImportados()
+{
+    FDM.ListaPedidos(agora(), agora(), 0, 0, 0, QString());
+}
+
+void T_frmMain::StatusSincronizados()
+{
+    FDM.ReabreListaPedido();
 }
 
 } // namespace talvoro

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "ui/paginaprincipal.h"
 #include "data/dm.h"
+#include "ui/paginaprincipal.h"
 #include "ui/pedidoselecionado.h"
 #include "worker/janela.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -26,7 +27,7 @@ class QTabWidget;
 
 namespace talvoro {
 
-class TThreadNFe_NFCe;
+class TIntegracao;
 
 namespace ui {
 class TBotaoCategoria;
@@ -48,14 +49,20 @@ public:
     explicit T_frmMain(TDM& dm, QWidget* parent = nullptr);
     ~T_frmMain() override; // FormDestroy
 
-    // The running worker; none while the integration is off.
-    TThreadNFe_NFCe* vTThreadIFOOD = nullptr;
+    // The running worker on its thread; none while the integration is off.
+    TIntegracao* vTThreadIFOOD = nullptr;
+    // The last worker switched off, until its thread has ended: a new one starts only after
+    // it, so that two never import at once.
+    QPointer<TIntegracao> FIntegracaoParando;
     // Expiry of the first authorization step.
     QDateTime DataExpiraFirsToken;
 
     // Handlers. Errors escape them: the connections run them guarded.
     void FormActivate();
     void swVendeOffLineClick();
+    // The worker is created on a thread of its own, and stopped without waiting for it.
+    void IniciaIntegracao();
+    void ParaIntegracao();
     void swAceiteAutClick();
     void CarregaConfiguracao();
     void GravaConfiguracao(bool exibeAviso);
@@ -125,6 +132,8 @@ public:
     void MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,
                           bool aberta) override;
     void ExibeAlerta(int quantidade, const QString& titulo) override;
+    void PedidosImportados() override;
+    void StatusSincronizados() override;
 
     static QString TextoVersao();
 

@@ -124,10 +124,12 @@ inline void LiberaRest(std::unique_ptr<Rest>& rest)
 class ChamadaRest
 {
 public:
-    explicit ChamadaRest(std::unique_ptr<Rest>& slot)
+    explicit ChamadaRest(std::unique_ptr<Rest>& slot,
+                         const std::atomic<bool>* interromper = nullptr)
         : m_slot(slot)
     {
         m_slot = CriaRest();
+        m_slot->FInterromper = interromper;
     }
     ~ChamadaRest() { LiberaRest(m_slot); }
     ChamadaRest(const ChamadaRest&) = delete;

@@ -23,7 +23,7 @@ QString TThreadNFe_NFCe::NormalizaTexto(const QString& texto)
 
 void TThreadNFe_NFCe::GetOrder()
 {
-    const ifood::ChamadaRest chamada(FRest);
+    const ifood::ChamadaRest chamada(FRest, FInterromper);
     FRest->FRestClient.BaseURL = ifood::raizPedidos();
     FRest->FRestClient.ContentType = ifood::kJson;
     FRest->FRestRequest.Accept = ifood::kJson;
@@ -44,7 +44,7 @@ void TThreadNFe_NFCe::GetOrder()
                             QString::fromUtf8(e.what()));
         }
     }
-    FDM.ListaPedidos(agora(), agora(), 0, 0, 0, QString());
+    FJanela.PedidosImportados();
 }
 
 void TThreadNFe_NFCe::ImportaPedido(const fb::Linha& evento)
@@ -63,15 +63,29 @@ void TThreadNFe_NFCe::ImportaPedido(const fb::Linha& evento)
         throw std::runtime_error("O pedido " + orderId.toStdString() + " não é um objeto JSON");
     const TIFoodRecord pedido = lerPedido(texto, {FAdcComoProd});
 
+    const PedidoGravado gravado = GravaPedido(pedido, orderId, codigo);
+    if (gravado.resultado == ResultadoGravacao::Gravado && FAceitaPedidoAuto)
+        ConfirmaPedidoAuto(gravado.cdPedido, orderId);
+}
+
+// The order and the mark on its event are one transaction: whatever stops the import (an
+// error, the integration switched off, the process killed), the point-of-sale side sees the
+// whole order or none of it, and an event marked fetched always has its order.
+PedidoGravado TThreadNFe_NFCe::GravaPedido(const TIFoodRecord& pedido, const QString& orderId,
+                                           int codigoEvento)
+{
+    fb::Transacao transacao(FDM.FDConnection1());
     GravadorPedido gravador(
         FDM.Instrucoes(), [this](const QString& linha) { GravaLogArquivo(linha); }, FMerchantID);
     const PedidoGravado gravado = gravador.Grava(
         pedido, FDM.PastaArqLog() + nomeArquivoPedido(pedido.cabecalho.shortReference, orderId));
     if (gravado.resultado == ResultadoGravacao::SemCabecalho)
-        return; // nothing to write under: the event waits
-    MarcaBuscado(codigo);
-    if (gravado.resultado == ResultadoGravacao::Gravado && FAceitaPedidoAuto)
-        ConfirmaPedidoAuto(gravado.cdPedido, orderId);
+        return gravado; // nothing to write under: the event waits
+    MarcaBuscado(codigoEvento);
+    if (Interrompido())
+        throw ifood::FalhaRest("REST request failed: interrupted");
+    transacao.confirmar();
+    return gravado;
 }
 
 // The order's reply when iFood answered 200 with JSON; nullopt otherwise.

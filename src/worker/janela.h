@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+
+#include <functional>
 
 #include <vector>
 
 namespace talvoro {
+
+class TDM;
 
 // What iFood last said about the store's availability: the eight texts of the status
 // dialog, each kept in its own field (an iFood text may itself contain "|").
@@ -40,6 +45,37 @@ public:
     // The pending-orders alert. Must return at once: the alert slides, sounds and closes on
     // its own timers.
     virtual void ExibeAlerta(int quantidade, const QString& titulo) = 0;
+    // The import stored orders: today's orders are listed again, with no filter.
+    virtual void PedidosImportados() = 0;
+    // The status synchronisation changed orders: the list is reopened as it was.
+    virtual void StatusSincronizados() = 0;
+};
+
+// Hands every call on to another window interface on the thread of a context object (the
+// window's), as queued calls: the worker never waits for the window, and calls still queued
+// when the context goes are dropped. Used from the worker's thread only.
+class JanelaEnfileirada : public IJanelaIntegracao
+{
+public:
+    JanelaEnfileirada(IJanelaIntegracao& destino, QObject& contexto)
+        : m_destino(destino)
+        , m_contexto(contexto)
+    {}
+    void MostraUltimaAtualizacao(const QString& texto) override;
+    void MostraDiagnostico(const QString& texto) override;
+    void MostraPedido(const QString& texto) override;
+    void MostraToken(const QString& token) override;
+    void MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,
+                          bool aberta) override;
+    void ExibeAlerta(int quantidade, const QString& titulo) override;
+    void PedidosImportados() override;
+    void StatusSincronizados() override;
+
+private:
+    void Envia(std::function<void(IJanelaIntegracao&)> chamada);
+
+    IJanelaIntegracao& m_destino;
+    QObject& m_contexto;
 };
 
 // Keeps what the worker showed, for tests and for running without a window.
@@ -62,6 +98,12 @@ public:
     {
         alertas.push_back({quantidade, titulo});
     }
+    // With a data module, the list is reloaded there as the window would.
+    void PedidosImportados() override;
+    void StatusSincronizados() override;
+
+    TDM* dm = nullptr;
+    int listasDoDia = 0, listasReabertas = 0;
 
     QString ultimaAtualizacao, memo1, memo2, token, statusLegenda;
     StatusLojaResumo statusResumo;

@@ -61,7 +61,7 @@ std::vector<Evento> carregarEventos(const Json& lista)
 void TThreadNFe_NFCe::Polling()
 {
     const QString operacao = QStringLiteral("Polling");
-    ifood::ChamadaRest rest(FRest);
+    ifood::ChamadaRest rest(FRest, FInterromper);
     rest->PreparaChamadaJson(ifood::raizPedidos(), ifood::Metodo::GET,
                              QStringLiteral("events:polling"), FToken);
     ifood::registrarEnvio(FDM, operacao, *rest);
@@ -128,7 +128,7 @@ void TThreadNFe_NFCe::Acknowledgment()
             corpo.push_back(Json{{"id", ids.back().toStdString()}});
         }
 
-        ifood::ChamadaRest rest(FRest);
+        ifood::ChamadaRest rest(FRest, FInterromper);
         rest->PreparaChamadaJson(ifood::raizPedidos(), ifood::Metodo::POST,
                                  QStringLiteral("/events/acknowledgment"), FToken);
         rest->FRestRequest.SetJsonBody(corpo);
@@ -155,6 +155,8 @@ void TThreadNFe_NFCe::MarcaEventosReconhecidos(const std::vector<QString>& ids)
             n.push_back((i < 10 ? "id0" : "id") + std::to_string(i));
         return n;
     }();
+    // One acknowledged request, one transaction: its events are marked all or none.
+    fb::Transacao transacao(FDM.FDConnection1());
     auto& q = FDM.Query("_qryUpdatepollingEnviadoIds");
     for (size_t inicio = 0; inicio < ids.size(); inicio += kIdsPorMarcacao) {
         for (size_t i = 0; i < kIdsPorMarcacao; ++i) {
@@ -163,6 +165,7 @@ void TThreadNFe_NFCe::MarcaEventosReconhecidos(const std::vector<QString>& ids)
         }
         q.executar();
     }
+    transacao.confirmar();
 }
 
 } // namespace talvoro

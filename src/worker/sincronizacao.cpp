@@ -40,6 +40,8 @@ void TThreadNFe_NFCe::GetPedidos_Aceitos_Cancelados_Confirmados()
         const fb::Resultado eventos = ConsultaWorker(g.select).abrir();
         for (const fb::Linha& evento : eventos.linhas) {
             const int cdPedido = int(evento[u"cdpedido"].toInt());
+            // The order's new status and the mark on its event stand or fall together.
+            fb::Transacao transacao(FDM.FDConnection1());
             fb::Instrucao& update = FDM.Query(g.update);
             // iFood's times are kept in UTC; the acceptance time is the operator's clock, as
             // when the order is accepted here.
@@ -50,6 +52,7 @@ void TThreadNFe_NFCe::GetPedidos_Aceitos_Cancelados_Confirmados()
                 .param("poperacao", g.operacao)
                 .param("pcodigo", evento[u"codigo"])
                 .executar();
+            transacao.confirmar();
 
             QString enviado = QString::fromStdString(update.sql()) + QStringLiteral("\r\n");
             enviado.replace(QStringLiteral(":statuspedido"), u'\'' + status + u'\'');
@@ -60,7 +63,7 @@ void TThreadNFe_NFCe::GetPedidos_Aceitos_Cancelados_Confirmados()
         algumEvento = algumEvento || !eventos.vazio();
     }
     if (algumEvento)
-        FDM.ReabreListaPedido();
+        FJanela.StatusSincronizados();
 }
 
 void TThreadNFe_NFCe::ConfirmaPedidoAuto(int cdPedido, const QString& orderId)

@@ -10,6 +10,7 @@ using ifood::Json;
 void TThreadNFe_NFCe::StatusMerchants()
 {
     std::unique_ptr<ifood::Rest> rest = ifood::CriaRest();
+    rest->FInterromper = FInterromper;
     rest->PreparaChamadaJson(ifood::raizMerchant(), ifood::Metodo::GET,
                              QStringLiteral("/merchants/") + ifood::segmentoCaminho(FMerchantID) +
                                  QStringLiteral("/status"),

@@ -83,7 +83,7 @@ bool TThreadNFe_NFCe::GetToken()
         return true;
     }
 
-    ifood::ChamadaRest rest(FRest);
+    ifood::ChamadaRest rest(FRest, FInterromper);
     rest->FRestClient.BaseURL = ifood::raizAutenticacao() + QStringLiteral("/oauth/token");
     rest->FRestClient.ContentType = ifood::kFormulario;
     rest->FRestRequest.Accept = ifood::kJson;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -26,8 +27,31 @@ namespace {
 
 // The forced early cycle comes this soon after the worker is created.
 constexpr std::chrono::milliseconds kPrimeiroCiclo{1000};
-// Connectivity probe: at most this long in all.
+// Connectivity probe: at most this long in all, looking at the stop flag this often.
 constexpr int kTempoSondaMs = 3000;
+constexpr std::chrono::milliseconds kFatia{100};
+
+// Waits for the socket to connect, in short slices so that a stop is seen at once.
+bool aguardarConexao(int s, std::chrono::steady_clock::time_point limite,
+                     const std::function<bool()>& desistir)
+{
+    pollfd p{s, POLLOUT, 0};
+    while (!desistir()) {
+        const auto falta = std::chrono::duration_cast<std::chrono::milliseconds>(
+            limite - std::chrono::steady_clock::now());
+        if (falta.count() <= 0)
+            return false;
+        const int r = poll(&p, 1, int(std::min(falta, kFatia).count()));
+        if (r < 0 && errno != EINTR)
+            return false;
+        if (r == 1) {
+            int erro = 0;
+            socklen_t tamanho = sizeof erro;
+            return getsockopt(s, SOL_SOCKET, SO_ERROR, &erro, &tamanho) == 0 && erro == 0;
+        }
+    }
+    return false;
+}
 
 uint32_t normalizarIntervalo(uint32_t valor)
 {
@@ -71,7 +95,8 @@ addrinfo* consultarEnderecos(const QByteArray& host, const QByteArray& servico, 
 // getaddrinfo has no time-out of its own (an unreachable name server costs 10 s or more), so
 // a name is looked up on a helper thread that is abandoned when the deadline passes.
 std::shared_ptr<const Resolucao> resolver(const QByteArray& host, const QByteArray& servico,
-                                          std::chrono::steady_clock::time_point limite)
+                                          std::chrono::steady_clock::time_point limite,
+                                          const std::function<bool()>& desistir)
 {
     auto r = std::make_shared<Resolucao>();
     r->enderecos = consultarEnderecos(host, servico, AI_NUMERICHOST);
@@ -85,24 +110,26 @@ std::shared_ptr<const Resolucao> resolver(const QByteArray& host, const QByteArr
         r->pronta.notify_all();
     }).detach();
     std::unique_lock trava(r->m);
-    if (!r->pronta.wait_until(trava, limite, [&] { return r->concluida; }) || !r->enderecos)
+    while (!r->concluida && !desistir() && std::chrono::steady_clock::now() < limite)
+        r->pronta.wait_until(trava, std::min(limite, std::chrono::steady_clock::now() + kFatia));
+    if (!r->concluida || !r->enderecos)
         return nullptr;
     return r;
 }
 
 } // namespace
 
-TThreadNFe_NFCe::TThreadNFe_NFCe(TDM& dm, IJanelaIntegracao& janela, QString aAuthorizationCode,
-                                 QString aAuthorizationCodeVerifier, QString aRefreshToken,
-                                 QString aMerchantID, bool CreateSuspended, QObject* parent)
+TThreadNFe_NFCe::TThreadNFe_NFCe(const SessaoBanco& origem, IJanelaIntegracao& janela,
+                                 QString aAuthorizationCode, QString aAuthorizationCodeVerifier,
+                                 QString aRefreshToken, QString aMerchantID, bool CreateSuspended,
+                                 QObject* parent)
     : QObject(parent)
     , FMerchantID(std::move(aMerchantID))
     , FAuthorizationCode(std::move(aAuthorizationCode))
     , FRefreshToken(std::move(aRefreshToken))
     , FAuthorizationCodeVerifier(std::move(aAuthorizationCodeVerifier))
-    , FDM(dm)
+    , FDM(origem.PastaPrograma())
     , FJanela(janela)
-    , FConn(dm.NovaConexao())
 {
     FTimerCiclo.setSingleShot(true);
     FTimerPendentes.setSingleShot(true);
@@ -110,19 +137,32 @@ TThreadNFe_NFCe::TThreadNFe_NFCe(TDM& dm, IJanelaIntegracao& janela, QString aAu
     FTimerPendentes.setTimerType(Qt::CoarseTimer);
     connect(&FTimerCiclo, &QTimer::timeout, this, &TThreadNFe_NFCe::ExecutaCiclo);
     connect(&FTimerPendentes, &QTimer::timeout, this, &TThreadNFe_NFCe::ExecutaVerificacao);
-    FLastUpdate.start();
-    FLastUpdate_Half.start();
-    if (!CreateSuspended) {
-        FTimerCiclo.start(kPrimeiroCiclo);
-        FTimerPendentes.start(std::chrono::milliseconds(normalizarIntervalo(FTimeCheck_Half)));
-    }
+    if (!CreateSuspended)
+        Inicia();
 }
 
 TThreadNFe_NFCe::~TThreadNFe_NFCe()
 {
     FTimerCiclo.stop();
     FTimerPendentes.stop();
-    FQueryPedidos.limpar();
+}
+
+void TThreadNFe_NFCe::Inicia()
+{
+    FLastUpdate.start();
+    FLastUpdate_Half.start();
+    FTimerCiclo.start(kPrimeiroCiclo);
+    FTimerPendentes.start(std::chrono::milliseconds(normalizarIntervalo(FTimeCheck_Half)));
+}
+
+void TThreadNFe_NFCe::ExecutaCicloAgora()
+{
+    ExecutaCiclo();
+}
+
+void TThreadNFe_NFCe::ExecutaVerificacaoAgora()
+{
+    ExecutaVerificacao();
 }
 
 void TThreadNFe_NFCe::Liberar(TThreadNFe_NFCe* worker)
@@ -222,6 +262,8 @@ void TThreadNFe_NFCe::CicloIFood()
         {u"Falha ao fazer Acknowledgment... ", [](TThreadNFe_NFCe& w) { w.Acknowledgment(); }},
     };
     for (const Passo& passo : passos) {
+        if (Interrompido())
+            return;
         try {
             passo.executar(*this);
         } catch (const std::exception& e) {
@@ -240,8 +282,9 @@ bool TThreadNFe_NFCe::VerificaInternet()
         const int porta = url.port(url.scheme() == u"http" ? 80 : 443);
         const auto limite =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(kTempoSondaMs);
+        const std::function<bool()> desistir = [this] { return Interrompido(); };
         const std::shared_ptr<const Resolucao> resolucao =
-            resolver(host, QByteArray::number(porta), limite);
+            resolver(host, QByteArray::number(porta), limite, desistir);
         if (!resolucao)
             return false;
         bool conectou = false;
@@ -254,17 +297,10 @@ bool TThreadNFe_NFCe::VerificaInternet()
                 socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
             if (s < 0)
                 continue;
-            if (::connect(s, a->ai_addr, a->ai_addrlen) == 0) {
+            if (::connect(s, a->ai_addr, a->ai_addrlen) == 0)
                 conectou = true;
-            } else if (errno == EINPROGRESS) {
-                pollfd p{s, POLLOUT, 0};
-                if (poll(&p, 1, int(restante.count())) == 1) {
-                    int erro = 0;
-                    socklen_t tamanho = sizeof erro;
-                    conectou =
-                        getsockopt(s, SOL_SOCKET, SO_ERROR, &erro, &tamanho) == 0 && erro == 0;
-                }
-            }
+            else if (errno == EINPROGRESS)
+                conectou = aguardarConexao(s, limite, desistir);
             close(s);
         }
         return conectou;
@@ -288,11 +324,6 @@ void TThreadNFe_NFCe::LerConfiguracao()
 void TThreadNFe_NFCe::GravaLogArquivo(const QString& texto) const
 {
     gravarLogArquivo(FDM.PastaPrograma(), texto);
-}
-
-fb::Instrucao& TThreadNFe_NFCe::ConsultaWorker(data::NomeInstrucao nome)
-{
-    return FQueryPedidos(nome);
 }
 
 } // namespace talvoro

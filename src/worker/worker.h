@@ -1,13 +1,16 @@
 #pragma once
 
 #include "data/dm.h"
+#include "data/sessao.h"
 #include "ifood/rest.h"
+#include "worker/gravadorpedido.h"
 #include "worker/janela.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,18 +21,21 @@
 namespace talvoro {
 
 // The integration worker. Its timing side only measures time: when the cycle interval has run
-// out it runs the cycle, when the shorter interval has run out the pending-orders check. Both
-// run on the main thread (single-shot timers), one job at a time, and are also served while
-// a modal dialog or message box is open, since those run the main event loop. Between jobs
-// the worker sleeps: no CPU is used while idle.
+// out it runs the cycle, when the shorter interval has run out the pending-orders check, one
+// job at a time (single-shot timers), on the thread the object lives on: the integration's own
+// thread in the program (TIntegracao), the test's thread in tests that drive it directly.
+// Every statement runs on the worker's own database session; the window is reached only
+// through IJanelaIntegracao. Between jobs the worker sleeps: no CPU is used while idle.
 class TThreadNFe_NFCe : public QObject
 {
     Q_OBJECT
 
 public:
-    TThreadNFe_NFCe(TDM& dm, IJanelaIntegracao& janela, QString aAuthorizationCode,
-                    QString aAuthorizationCodeVerifier, QString aRefreshToken, QString aMerchantID,
-                    bool CreateSuspended = false, QObject* parent = nullptr);
+    // origem: the session whose program folder the worker opens its own session on.
+    TThreadNFe_NFCe(const SessaoBanco& origem, IJanelaIntegracao& janela,
+                    QString aAuthorizationCode, QString aAuthorizationCodeVerifier,
+                    QString aRefreshToken, QString aMerchantID, bool CreateSuspended = false,
+                    QObject* parent = nullptr);
     ~TThreadNFe_NFCe() override;
 
     // Frees a worker (none does nothing). Called from inside one of the worker's own jobs
@@ -38,6 +44,16 @@ public:
     static void Liberar(TThreadNFe_NFCe* worker);
     // True while a cycle or pending check is running.
     bool EmExecucao() const { return FEmExecucao; }
+    // Starts the timers of a worker created suspended: the first cycle about 1 s later.
+    void Inicia();
+    // Runs a cycle or a pending check now, unless a job is running (tests and the window).
+    void ExecutaCicloAgora();
+    void ExecutaVerificacaoAgora();
+
+    // Read on every transfer and between the cycle's steps: once true, transfers in progress
+    // stop within about a second and no further step starts. Owned by whoever stops the worker.
+    const std::atomic<bool>* FInterromper = nullptr;
+    bool Interrompido() const { return FInterromper && FInterromper->load(); }
 
     // Intervals: a value below 1000 is taken as seconds, one of 1000 or more as milliseconds
     // rounded down to whole seconds.
@@ -81,7 +97,7 @@ public:
     bool FImprimeViaEntregadorAut = false;
     bool FAdcComoProd = false;
 
-    TDM& DM() { return FDM; }
+    SessaoBanco& DM() { return FDM; }
 
 Q_SIGNALS:
     // Emitted after each cycle and each pending check (tests and the window may listen).
@@ -90,23 +106,23 @@ Q_SIGNALS:
 
 private:
     // A statement of the catalogue on the worker's own connection, prepared once.
-    fb::Instrucao& ConsultaWorker(data::NomeInstrucao nome);
+    fb::Instrucao& ConsultaWorker(data::NomeInstrucao nome) { return FDM.Query(nome); }
     void ExecutaCiclo();
     void ExecutaVerificacao();
     // The order import, one event at a time: fetch, read, write, mark.
     void ImportaPedido(const fb::Linha& evento);
     std::optional<ifood::Json> BuscaPedido(const QString& orderId);
+    PedidoGravado GravaPedido(const TIFoodRecord& pedido, const QString& orderId, int codigoEvento);
     void MarcaBuscado(int codigo);
     // Sets statusackenviado of exactly these events.
     void MarcaEventosReconhecidos(const std::vector<QString>& ids);
 
-    TDM& FDM;
+    SessaoBanco FDM; // the worker's own attachment, opened on its thread at first use
     IJanelaIntegracao& FJanela;
     std::unique_ptr<ifood::Rest> FRest; // FRestClient, FRestRequest, FRestResponse of a call
-    std::unique_ptr<fb::Conexao> FConn;
-    data::InstrucoesPreparadas FQueryPedidos{*FConn};
-    QTimer FTimerCiclo;
-    QTimer FTimerPendentes;
+    // Children, so that they move with the worker to its thread.
+    QTimer FTimerCiclo{this};
+    QTimer FTimerPendentes{this};
     QElapsedTimer FLastUpdate;      // since the end of the last cycle
     QElapsedTimer FLastUpdate_Half; // since the end of the last pending check
     bool FPrimeiroCicloPendente = true;

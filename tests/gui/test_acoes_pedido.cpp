@@ -7,11 +7,13 @@
 #include "ui/pedidoselecionado.h"
 #include "ui/quadropedidos.h"
 #include "ui/toggleswitch.h"
+#include "worker/integracao.h"
 #include "worker/worker.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
@@ -39,7 +41,7 @@ struct AcoesPedido : ::testing::Test
 
     AcoesPedido()
     {
-        TThreadNFe_NFCe::Liberar(std::exchange(j.vTThreadIFOOD, nullptr));
+        delete std::exchange(j.vTThreadIFOOD, nullptr);
         j.edtToken->setText(QStringLiteral("token-da-janela"));
     }
 
@@ -645,7 +647,11 @@ TEST(AcoesPedidoIntegracao, DoServidorFalsoAoQuadroEDeVolta)
         EXPECT_EQ(dialogos.vistos.size(), 1);
     }
     EXPECT_EQ(statusNoCartao(cdRetirada), u"PENDENTE");
-    j.vTThreadIFOOD->CicloIFood();
+    {
+        QSignalSpy ciclo(j.vTThreadIFOOD, &TIntegracao::CicloTerminado);
+        j.vTThreadIFOOD->SolicitaCiclo();
+        ASSERT_TRUE(ciclo.wait(20000));
+    }
     EXPECT_EQ(statusNoCartao(cdRetirada), u"CANCELADO");
 
     std::vector<std::string> acoes;

@@ -5,12 +5,14 @@
 #include "ui/alertapendentes.h"
 #include "ui/clicaveis.h"
 #include "ui/toggleswitch.h"
+#include "worker/integracao.h"
 #include "worker/worker.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,15 @@ void inserirPedido(TDM& dm, const QString& status, const QDateTime& quando)
         .executar();
 }
 
+// Runs the worker's pending check on its thread and waits until what it showed has reached
+// the window.
+void verificarPendentes(T_frmMain& j)
+{
+    QSignalSpy terminada(j.vTThreadIFOOD, &TIntegracao::VerificacaoTerminada);
+    j.vTThreadIFOOD->SolicitaVerificacao();
+    ASSERT_TRUE(terminada.wait(20000));
+}
+
 } // namespace
 
 TEST(AlertaPendentes, ContaSoOsPendentesDeHoje)
@@ -61,12 +72,12 @@ TEST(AlertaPendentes, ContaSoOsPendentesDeHoje)
     inserirPedido(dm, QStringLiteral("PIN"), agora());
     inserirPedido(dm, QStringLiteral("PEA"), agora());
 
-    j.vTThreadIFOOD->VerificaPendentes();
+    verificarPendentes(j);
     EXPECT_EQ(TFAlertaMsg::Atual(), nullptr);
 
     inserirPedido(dm, QStringLiteral("PNA"), hojeMeiaNoite());
     inserirPedido(dm, QStringLiteral("PNA"), agora());
-    j.vTThreadIFOOD->VerificaPendentes();
+    verificarPendentes(j);
     TFAlertaMsg* alerta = TFAlertaMsg::Atual();
     ASSERT_NE(alerta, nullptr);
     EXPECT_EQ(alerta->objectName(), u"FAlertaMsg");
@@ -95,7 +106,7 @@ TEST(AlertaPendentes, DeslizaSoaEFechaSemPrenderOPrograma)
     TonsGravados tons;
     inserirPedido(t.ambiente.dm, QStringLiteral("PNA"), agora());
     ASSERT_NE(j.vTThreadIFOOD, nullptr);
-    j.vTThreadIFOOD->VerificaPendentes();
+    verificarPendentes(j);
     TFAlertaMsg* alerta = TFAlertaMsg::Atual();
     ASSERT_NE(alerta, nullptr);
 

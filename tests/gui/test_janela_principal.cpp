@@ -7,6 +7,7 @@
 #include "ui/mensagens.h"
 #include "ui/statusloja.h"
 #include "ui/toggleswitch.h"
+#include "worker/integracao.h"
 #include "worker/worker.h"
 
 #include <QApplication>
@@ -89,13 +90,13 @@ TEST(JanelaPrincipal, SwitchDaIntegracaoCriaELiberaOWorker)
     clicar(j.swVendeOffLine);
     ASSERT_NE(j.vTThreadIFOOD, nullptr);
     EXPECT_EQ(j.swVendeOffLine->ThumbColor(), T_frmMain::kVerde);
-    EXPECT_EQ(j.vTThreadIFOOD->FAuthorizationCode, u"codigo");
-    EXPECT_EQ(j.vTThreadIFOOD->FAuthorizationCodeVerifier, u"verificador");
-    EXPECT_EQ(j.vTThreadIFOOD->FRefreshToken, u"renovacao");
-    EXPECT_EQ(j.vTThreadIFOOD->FMerchantID, u"loja-1");
+    EXPECT_EQ(j.vTThreadIFOOD->credenciais().authorizationCode, u"codigo");
+    EXPECT_EQ(j.vTThreadIFOOD->credenciais().authorizationCodeVerifier, u"verificador");
+    EXPECT_EQ(j.vTThreadIFOOD->credenciais().refreshToken, u"renovacao");
+    EXPECT_EQ(j.vTThreadIFOOD->credenciais().merchantId, u"loja-1");
 
     // Setting the state it already has reports nothing: the same worker stays.
-    TThreadNFe_NFCe* worker = j.vTThreadIFOOD;
+    TIntegracao* worker = j.vTThreadIFOOD;
     j.swVendeOffLine->setChecked(true);
     EXPECT_EQ(j.vTThreadIFOOD, worker);
 

@@ -7,7 +7,9 @@ namespace talvoro::teste {
 CenarioPedidos::CenarioPedidos()
     : worker(std::make_unique<TThreadNFe_NFCe>(dm, janela, QString(), QString(), QString(),
                                                QStringLiteral("merchant-1"), true))
-{}
+{
+    janela.dm = &dm; // the list is reloaded in the data module, as the window does
+}
 
 CenarioPedidos::~CenarioPedidos()
 {

@@ -4,7 +4,6 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-
 namespace talvoro::teste {
 
 HostIFoodTeste::HostIFoodTeste(const QString& url)
