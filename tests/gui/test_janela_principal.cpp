@@ -13,14 +13,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -388,4 +391,90 @@ TEST(JanelaPrincipal, IntegracaoComOServidorFalsoMostraCicloEStatusDaLoja)
     });
     clicar(j._lblStatusLoja);
     EXPECT_EQ(disponivel, u"true");
+}
+
+namespace {
+
+// A window whose worker's polling request is held by the fake server.
+struct PollingRetido
+{
+    SimuladorIFood s;
+    JanelaDeTeste t;
+    T_frmMain& j = *t.janela;
+
+    bool inicia()
+    {
+        if (!t.lojaAutorizadaNoSimulador(s.sim))
+            return false;
+        s.sim.pendurar("GET", "/order/v1.0/events:polling");
+        clicar(j.swVendeOffLine); // a new worker takes the store's merchant id
+        clicar(j.swVendeOffLine);
+        return j.vTThreadIFOOD && esperarAte([&] {
+                   for (const auto& r : s.sim.requisicoes())
+                       if (r.caminho == "/order/v1.0/events:polling")
+                           return true;
+                   return false;
+               });
+    }
+};
+
+} // namespace
+
+// While iFood holds a reply the window keeps painting and taking clicks: the cycle waits on
+// the worker's thread, not on the window's.
+TEST(JanelaPrincipal, AJanelaSegueRespondendoEnquantoOIFoodSeguraAResposta)
+{
+    PollingRetido r;
+    ASSERT_TRUE(r.inicia());
+    T_frmMain& j = r.j;
+    QSignalSpy ciclo(j.vTThreadIFOOD, &TIntegracao::CicloTerminado);
+
+    QElapsedTimer relogio;
+    qint64 maiorIntervalo = 0;
+    int batidas = 0;
+    QTimer coracao;
+    coracao.setInterval(20);
+    QObject::connect(&coracao, &QTimer::timeout, [&] {
+        if (batidas++ > 0)
+            maiorIntervalo = std::max(maiorIntervalo, relogio.elapsed());
+        relogio.restart();
+    });
+    coracao.start();
+    ASSERT_TRUE(esperarAte([&] { return batidas >= 30; }));
+    const bool aceiteAntes = j.swAceiteAut->isChecked();
+    clicar(j.swAceiteAut);
+    EXPECT_NE(j.swAceiteAut->isChecked(), aceiteAntes);
+    EXPECT_TRUE(ciclo.isEmpty()); // the reply is still held
+    EXPECT_LT(maiorIntervalo, 1000);
+
+    r.s.sim.liberarPendurados();
+    ASSERT_TRUE(ciclo.wait(20000));
+}
+
+// Switching off while a reply is held returns at once, and the worker's thread ends within
+// about a second: the transfer is interrupted, not waited for.
+TEST(JanelaPrincipal, DesligarDuranteUmaRespostaRetidaNaoEspera)
+{
+    PollingRetido r;
+    ASSERT_TRUE(r.inicia());
+    T_frmMain& j = r.j;
+    QPointer<TIntegracao> integracao = j.vTThreadIFOOD;
+    QSignalSpy terminado(integracao.data(), &TIntegracao::Terminado);
+
+    QElapsedTimer relogio;
+    relogio.start();
+    clicar(j.swVendeOffLine);
+    const qint64 handler = relogio.elapsed();
+    EXPECT_EQ(j.vTThreadIFOOD, nullptr);
+    EXPECT_LT(handler, 500);
+    ASSERT_TRUE(terminado.wait(10000));
+    EXPECT_LT(relogio.elapsed(), 2500);
+    EXPECT_TRUE(esperarAte([&] { return integracao.isNull(); }));
+
+    // On again at once: a new worker takes over once the old one has gone.
+    clicar(j.swVendeOffLine);
+    ASSERT_NE(j.vTThreadIFOOD, nullptr);
+    r.s.sim.liberarPendurados();
+    QSignalSpy ciclo(j.vTThreadIFOOD, &TIntegracao::CicloTerminado);
+    EXPECT_TRUE(ciclo.wait(20000));
 }
