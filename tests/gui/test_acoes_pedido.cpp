@@ -1,5 +1,6 @@
 #include "apoio_quadro.h"
 
+#include "app/executoracoespedido.h"
 #include "base/datahora.h"
 #include "support/simulador.h"
 #include "ui/mensagens.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
@@ -26,6 +28,16 @@ namespace {
 
 const QString kAcceptPadrao =
     QStringLiteral("application/json, text/plain; q=0.9, text/html;q=0.8,");
+
+// Clicks an action button and, when the click sent a request, waits for its outcome.
+void clicarAcao(T_frmMain& j, QPushButton* botao)
+{
+    QSignalSpy concluida(&j.ExecutorAcoes(), &TExecutorAcoesPedido::Concluida);
+    clicar(botao);
+    if (j.ExecutorAcoes().EmCurso()) {
+        EXPECT_TRUE(concluida.wait(20'000));
+    }
+}
 
 // The window against the fake iFood server, without a worker of its own: only the operator's
 // requests reach the server. The activation keeps the switch on, so no worker comes back.
@@ -66,7 +78,7 @@ struct AcoesPedido : ::testing::Test
         marcador.status = QStringLiteral("PDF");
         marcador.reference = QStringLiteral("marcador-%1").arg(++m_marcadores);
         inserePedido(dm, marcador);
-        clicar(botao);
+        clicarAcao(j, botao);
         return marcador.reference;
     }
 
@@ -627,11 +639,11 @@ TEST(AcoesPedidoIntegracao, DoServidorFalsoAoQuadroEDeVolta)
     const int cdRetirada = cdDe(retirada);
 
     ASSERT_TRUE(selecionar(cdEntrega));
-    clicar(p._bntAceitarPedido);
+    clicarAcao(j, p._bntAceitarPedido);
     EXPECT_EQ(statusNoCartao(cdEntrega), u"EM PREPARO");
     ASSERT_TRUE(p._bntSairEntrega->isVisible());
     EXPECT_EQ(p._bntSairEntrega->text(), u"Sair p/ Entrega");
-    clicar(p._bntSairEntrega);
+    clicarAcao(j, p._bntSairEntrega);
     EXPECT_EQ(statusNoCartao(cdEntrega), u"SAIU P/ ENTREGA");
 
     ASSERT_TRUE(selecionar(cdRetirada));
@@ -641,7 +653,7 @@ TEST(AcoesPedidoIntegracao, DoServidorFalsoAoQuadroEDeVolta)
             ASSERT_NE(picker, nullptr);
             clicar(picker->_btnConfirmar);
         });
-        clicar(p._bntRecusarPedido);
+        clicarAcao(j, p._bntRecusarPedido);
         EXPECT_EQ(dialogos.vistos.size(), 1);
     }
     EXPECT_EQ(statusNoCartao(cdRetirada), u"PENDENTE");
