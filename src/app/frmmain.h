@@ -38,6 +38,8 @@ class TSplitView;
 class TToggleSwitch;
 } // namespace ui
 
+class TExecutorAcoesPedido;
+
 // The program's only top-level window: toolbar, side menu, the pages and the status bar. It
 // owns the integration worker while the integration is on and shows what the worker
 // reports.
@@ -105,17 +107,20 @@ public:
     const QString& ProximoNrPedido() const { return FProximoNrPedido; }
     TDM& DM() { return FDM; }
 
-    // ---- Order actions (ui/acoespedido.cpp) ----
+    // ---- Order actions (app/frmmain_acoes.cpp) ----
     // The handlers of "Aceitar", the hand-over button and "Recusar". Each copies the selected
     // order at the click and acts on that copy to the end: a worker cycle or the activation
-    // sequence may reload the board while the question or the picker is open.
+    // sequence may reload the board while the question or the picker is open. A click while
+    // an action's request is out does nothing.
     void _bntAceitarPedidoClick();
     void _bntSairEntregaClick();
     void _bntRecusarPedidoClick();
     void AceitarPedidoSelecionado(const TPedidoSelecionado& pedido);
     void SairEntregaPedidoSelecionado(const TPedidoSelecionado& pedido);
     void RecusarPedidoSelecionado(const TPedidoSelecionado& pedido);
-    // One iFood request each, for the iFood order id; errors pass to the caller.
+    // One iFood request each, for the iFood order id, sent off the window's thread (see
+    // ExecutorAcoes); the outcome (status update, failure message or text-log line) and the
+    // board's reload follow when the answer arrives.
     void ConfirmaPedido(const QString& orderId);
     void EntregaPedido(const QString& orderId);
     void RetirarPedido(const QString& orderId);
@@ -123,6 +128,9 @@ public:
     // Connects the action strip's buttons (found by name; each once) and plugs in the
     // pending-orders alert.
     void ConectaAcoesPedido();
+    // Runs the actions' requests one at a time, the strip disabled meanwhile; a child of the
+    // window, made at the first use. Its Concluida follows each answer's outcome.
+    TExecutorAcoesPedido& ExecutorAcoes();
 
     // IJanelaIntegracao
     void MostraUltimaAtualizacao(const QString& texto) override;

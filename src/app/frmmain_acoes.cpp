@@ -3,6 +3,7 @@
 
 #include "app/frmmain.h"
 
+#include "app/executoracoespedido.h"
 #include "base/datahora.h"
 #include "ifood/acoespedido.h"
 #include "ui/alertapendentes.h"
@@ -15,7 +16,10 @@
 #include <QLineEdit>
 #include <QUrl>
 
+#include <functional>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace talvoro {
 
@@ -38,6 +42,49 @@ void mostraFalha(AcaoPedido acao)
     }
 }
 
+// What follows an action's answer, on the window's thread.
+struct Desfecho
+{
+    AcaoPedido acao;
+    QString falhaNoLog;           // the text-log line's start when no reply came or the step failed
+    std::function<void()> aceito; // on 202
+};
+
+// Sends the request off the window's thread and, at the answer: on 202 the success step, on
+// 400/404/500 the operator's message, on no reply (or an error in the success step) a
+// text-log line; then the board is reloaded, as after every action.
+//
+// Where the actions meet the worker, which runs its cycle on its own thread and attachment:
+// the window runs one action at a time (the strip stays disabled until the answer); the
+// status update is one guarded statement (see _qryUpdateStatusPedido and
+// _qryUpdateStatusPedidoEntrega) whose row lock orders it against the worker's status
+// synchronisation, and whose conditions leave a cancelled or concluded order as it is.
+void enviaAcao(T_frmMain& janela, const QString& orderId, Desfecho desfecho,
+               std::optional<ifood::Json> corpo = std::nullopt)
+{
+    TExecutorAcoesPedido::Requisicao requisicao{janela.DM().PastaPrograma(),
+                                                janela.edtToken->text(), orderId, desfecho.acao,
+                                                std::move(corpo)};
+    janela.ExecutorAcoes().Inicia(
+        std::move(requisicao),
+        [&janela, desfecho = std::move(desfecho)](const TExecutorAcoesPedido::Resposta& r) {
+            try {
+                if (r.erro)
+                    std::rethrow_exception(r.erro);
+                if (r.status == 202 && desfecho.aceito)
+                    desfecho.aceito();
+                else if (ifood::ehFalhaTratada(r.status))
+                    mostraFalha(desfecho.acao);
+            } catch (...) {
+                janela.DM().GravaLog(desfecho.falhaNoLog +
+                                     ui::mensagemDoErro(std::current_exception()));
+            }
+            janela.RecarregaListaPedidos();
+        });
+}
+
+const QString kFalhaEntrega = QStringLiteral("Falha ao Entregar pedido... detalhes do erro: ");
+
 } // namespace
 
 // ---- The three buttons --------------------------------------------------------------------
@@ -46,18 +93,24 @@ void mostraFalha(AcaoPedido acao)
 // dialogs that follow.
 void T_frmMain::_bntAceitarPedidoClick()
 {
+    if (ExecutorAcoes().EmCurso())
+        return;
     const TPedidoSelecionado pedido = PedidoSelecionado();
     AceitarPedidoSelecionado(pedido);
 }
 
 void T_frmMain::_bntSairEntregaClick()
 {
+    if (ExecutorAcoes().EmCurso())
+        return;
     const TPedidoSelecionado pedido = PedidoSelecionado();
     SairEntregaPedidoSelecionado(pedido);
 }
 
 void T_frmMain::_bntRecusarPedidoClick()
 {
+    if (ExecutorAcoes().EmCurso())
+        return;
     const TPedidoSelecionado pedido = PedidoSelecionado();
     RecusarPedidoSelecionado(pedido);
 }
@@ -68,15 +121,10 @@ void T_frmMain::AceitarPedidoSelecionado(const TPedidoSelecionado& pedido)
         ui::ExibeMensagemSimples(QStringLiteral("Pedido já aceito!"));
         return;
     }
-    if (pedido.cdintegracao == 0) {
-        try {
-            ConfirmaPedido(pedido.GetCorrelationId);
-        } catch (...) {
-            FDM.GravaLog(QStringLiteral("Falha ao Confirma pedido no IFOOD... detalhes do erro: ") +
-                         ui::mensagemDoErro(std::current_exception()));
-        }
-    }
-    RecarregaListaPedidos();
+    if (pedido.cdintegracao == 0)
+        ConfirmaPedido(pedido.GetCorrelationId);
+    else
+        RecarregaListaPedidos();
 }
 
 void T_frmMain::SairEntregaPedidoSelecionado(const TPedidoSelecionado& pedido)
@@ -110,12 +158,8 @@ void T_frmMain::SairEntregaPedidoSelecionado(const TPedidoSelecionado& pedido)
                 u'Q', {mbSim, mbNao});
         }
         if (confirmada) {
-            try {
-                (this->*chamada)(pedido.GetCorrelationId);
-            } catch (...) {
-                FDM.GravaLog(QStringLiteral("Falha ao Entregar pedido... detalhes do erro: ") +
-                             ui::mensagemDoErro(std::current_exception()));
-            }
+            (this->*chamada)(pedido.GetCorrelationId);
+            return;
         }
     }
     RecarregaListaPedidos();
@@ -136,70 +180,69 @@ void T_frmMain::RecusarPedidoSelecionado(const TPedidoSelecionado& pedido)
     const qsizetype barra = escolha.indexOf(u'|');
     const QString code = barra < 0 ? escolha : escolha.left(barra);
     const QString reason = barra < 0 ? QString() : escolha.mid(barra + 1);
-    try {
-        RecusarPedido(pedido.GetCorrelationId, code, reason);
-    } catch (...) {
-        FDM.GravaLog(QStringLiteral("Falha ao Recusar o pedido... detalhes do erro: ") +
-                     ui::mensagemDoErro(std::current_exception()));
-    }
-    RecarregaListaPedidos();
+    RecusarPedido(pedido.GetCorrelationId, code, reason);
 }
 
 // ---- The iFood requests -------------------------------------------------------------------
 
 void T_frmMain::ConfirmaPedido(const QString& orderId)
 {
-    const int status =
-        ifood::enviaAcaoPedido(FDM, edtToken->text(), orderId, AcaoPedido::Confirmar);
-    if (status == 202) {
-        FDM.Query("_qryUpdateStatusPedido")
-            .param("statuspedido", codigoStatus(StatusPedido::PEA))
-            .param("reference", orderId)
-            .executar();
-        RecarregaListaPedidos();
-    } else if (ifood::ehFalhaTratada(status)) {
-        mostraFalha(AcaoPedido::Confirmar);
-    }
+    enviaAcao(*this, orderId,
+              {AcaoPedido::Confirmar,
+               QStringLiteral("Falha ao Confirma pedido no IFOOD... detalhes do erro: "),
+               [this, orderId] {
+                   FDM.Query("_qryUpdateStatusPedido")
+                       .param("statuspedido", codigoStatus(StatusPedido::PEA))
+                       .param("reference", orderId)
+                       .executar();
+                   RecarregaListaPedidos();
+               }});
 }
 
 void T_frmMain::EntregaPedido(const QString& orderId)
 {
-    const int status =
-        ifood::enviaAcaoPedido(FDM, edtToken->text(), orderId, AcaoPedido::Despachar);
-    if (status == 202) {
-        FDM.Query("_qryUpdateStatusPedidoEntrega")
-            .param("statuspedido", codigoStatus(StatusPedido::PDE))
-            .param("reference", orderId)
-            .executar();
-        RecarregaListaPedidos();
-    } else if (ifood::ehFalhaTratada(status)) {
-        mostraFalha(AcaoPedido::Despachar);
-    }
+    enviaAcao(*this, orderId, {AcaoPedido::Despachar, kFalhaEntrega, [this, orderId] {
+                                   FDM.Query("_qryUpdateStatusPedidoEntrega")
+                                       .param("statuspedido", codigoStatus(StatusPedido::PDE))
+                                       .param("reference", orderId)
+                                       .executar();
+                                   RecarregaListaPedidos();
+                               }});
 }
 
 void T_frmMain::RetirarPedido(const QString& orderId)
 {
-    const int status =
-        ifood::enviaAcaoPedido(FDM, edtToken->text(), orderId, AcaoPedido::ProntoParaRetirada);
-    if (status == 202) {
-        FDM.Query("_qryUpdateStatusPedidoEntrega")
-            .param("statuspedido", codigoStatus(StatusPedido::PDR))
-            .param("reference", orderId)
-            .executar();
-        RecarregaListaPedidos();
-    } else if (ifood::ehFalhaTratada(status)) {
-        mostraFalha(AcaoPedido::ProntoParaRetirada);
-    }
+    enviaAcao(*this, orderId, {AcaoPedido::ProntoParaRetirada, kFalhaEntrega, [this, orderId] {
+                                   FDM.Query("_qryUpdateStatusPedidoEntrega")
+                                       .param("statuspedido", codigoStatus(StatusPedido::PDR))
+                                       .param("reference", orderId)
+                                       .executar();
+                                   RecarregaListaPedidos();
+                               }});
 }
 
+// A 202 changes nothing here: the cancellation arrives with iFood's events.
 void T_frmMain::RecusarPedido(const QString& orderId, const QString& code, const QString& reason)
 {
-    const int status =
-        ifood::enviaAcaoPedido(FDM, edtToken->text(), orderId, AcaoPedido::SolicitarCancelamento,
-                               ifood::corpoCancelamento(code, reason));
-    // A 202 changes nothing here: the cancellation arrives with iFood's events.
-    if (ifood::ehFalhaTratada(status))
-        mostraFalha(AcaoPedido::SolicitarCancelamento);
+    enviaAcao(*this, orderId,
+              {AcaoPedido::SolicitarCancelamento,
+               QStringLiteral("Falha ao Recusar o pedido... detalhes do erro: "),
+               {}},
+              ifood::corpoCancelamento(code, reason));
+}
+
+TExecutorAcoesPedido& T_frmMain::ExecutorAcoes()
+{
+    auto* executor = findChild<TExecutorAcoesPedido*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!executor) {
+        std::vector<QWidget*> strip;
+        for (const char16_t* nome :
+             {u"_bntAceitarPedido", u"_bntSairEntrega", u"_bntRecusarPedido"})
+            strip.push_back(findChild<QWidget*>(QString::fromUtf16(nome)));
+        std::erase(strip, nullptr);
+        executor = new TExecutorAcoesPedido(std::move(strip), this);
+    }
+    return *executor;
 }
 
 // ---- Wiring -------------------------------------------------------------------------------

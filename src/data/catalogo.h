@@ -98,11 +98,17 @@ inline constexpr InstrucaoNomeada kCatalogo[] = {
     {"_qryUpdateStatusPedidoAceiteAut",
      "update ifood_pedidos p set p.statusaceite = 'S', p.statuspedido = 'PEA', p.dataaceite = "
      "current_timestamp where (p.cdpedido = :cdpedido)"},
+    // The operator's accept and hand-over land after iFood's answer, when the worker may have
+    // moved the order on meanwhile: a cancelled or concluded order stays so, and an accepted
+    // order (or one past acceptance) is not accepted again. The row lock of the update and
+    // these conditions decide it, in one statement.
     {"_qryUpdateStatusPedido",
      "update ifood_pedidos p set p.statuspedido = :statuspedido, p.statusaceite = 'S', "
-     "p.dataaceite = current_timestamp where (p.reference = :reference)"},
-    {"_qryUpdateStatusPedidoEntrega", "update ifood_pedidos p set p.statuspedido = :statuspedido, "
-                                      "p.statusentrega = 'S' where (p.reference = :reference)"},
+     "p.dataaceite = current_timestamp where (p.reference = :reference) and (p.statuspedido not "
+     "in ('PDE', 'PDR', 'PDF', 'PCC')) and (coalesce(p.statusaceite, 'N') <> 'S')"},
+    {"_qryUpdateStatusPedidoEntrega",
+     "update ifood_pedidos p set p.statuspedido = :statuspedido, p.statusentrega = 'S' where "
+     "(p.reference = :reference) and (p.statuspedido not in ('PDF', 'PCC'))"},
     {"_qryListaPedido", "SELECT * FROM SPPESQUISAPEDIDOSIFOOD(:POPERACAO, :PDATAINICIAL, "
                         ":PDATAFINAL, :PNOME, :PSTATUS, :PSHORTREFERENCE,:PSEQDELIVERY)"},
     {"_qryListaPedidoItens",

@@ -57,10 +57,12 @@ QString operacaoDe(AcaoPedido acao)
 }
 
 int enviaAcaoPedido(IRegistroLogs& logs, const QString& token, const QString& orderId,
-                    AcaoPedido acao, const std::optional<Json>& corpo)
+                    AcaoPedido acao, const std::optional<Json>& corpo,
+                    const std::atomic<bool>* interromper)
 {
     const Definicao& d = definicao(acao);
     const std::unique_ptr<Rest> rest = CriaRest();
+    rest->FInterromper = interromper;
     rest->PreparaChamadaJson(raizPedidos(), Metodo::POST,
                              QStringLiteral("/orders/") + segmentoCaminho(orderId) +
                                  QString::fromUtf16(d.sufixo),

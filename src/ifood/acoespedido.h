@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 namespace talvoro::ifood {
@@ -23,9 +24,11 @@ enum class AcaoPedido
 QString operacaoDe(AcaoPedido acao);
 
 // One POST of the order service for the order, logged before sending and, for the codes the
-// call handles, after. Returns the status code; raises FalhaRest when no reply came.
+// call handles, after. Returns the status code; raises FalhaRest when no reply came, also
+// when `interromper` turned true during the transfer.
 int enviaAcaoPedido(IRegistroLogs& logs, const QString& token, const QString& orderId,
-                    AcaoPedido acao, const std::optional<Json>& corpo = std::nullopt);
+                    AcaoPedido acao, const std::optional<Json>& corpo = std::nullopt,
+                    const std::atomic<bool>* interromper = nullptr);
 
 // The refusal's body: the reason's code and text.
 Json corpoCancelamento(const QString& code, const QString& reason);

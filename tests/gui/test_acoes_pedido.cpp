@@ -1,6 +1,8 @@
 #include "apoio_quadro.h"
 
+#include "app/executoracoespedido.h"
 #include "base/datahora.h"
+#include "data/sessao.h"
 #include "support/simulador.h"
 #include "ui/mensagens.h"
 #include "ui/motivocancelamento.h"
@@ -10,12 +12,15 @@
 #include "worker/integracao.h"
 #include "worker/worker.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +33,16 @@ namespace {
 
 const QString kAcceptPadrao =
     QStringLiteral("application/json, text/plain; q=0.9, text/html;q=0.8,");
+
+// Clicks an action button and, when the click sent a request, waits for its outcome.
+void clicarAcao(T_frmMain& j, QPushButton* botao)
+{
+    QSignalSpy concluida(&j.ExecutorAcoes(), &TExecutorAcoesPedido::Concluida);
+    clicar(botao);
+    if (j.ExecutorAcoes().EmCurso()) {
+        EXPECT_TRUE(concluida.wait(20'000));
+    }
+}
 
 // The window against the fake iFood server, without a worker of its own: only the operator's
 // requests reach the server. The activation keeps the switch on, so no worker comes back.
@@ -68,7 +83,7 @@ struct AcoesPedido : ::testing::Test
         marcador.status = QStringLiteral("PDF");
         marcador.reference = QStringLiteral("marcador-%1").arg(++m_marcadores);
         inserePedido(dm, marcador);
-        clicar(botao);
+        clicarAcao(j, botao);
         return marcador.reference;
     }
 
@@ -585,6 +600,176 @@ TEST_F(AcoesPedido, RecusarSemMotivosParaOFlagEnviaVazio)
     EXPECT_EQ(dialogos.vistos[1].texto, u"Falha ao cancelar o pedido!");
 }
 
+// ---- Off the window's thread --------------------------------------------------------------
+
+namespace {
+
+QList<QPushButton*> faixaDeAcoes(ui::TPaginaPedidos& pag)
+{
+    return {pag._bntAceitarPedido, pag._bntSairEntrega, pag._bntRecusarPedido};
+}
+
+// Selects the order's card and clicks the button, without waiting for the answer.
+void iniciarAcao(T_frmMain& j, int cd, QPushButton* botao)
+{
+    j.RecarregaListaPedidos();
+    clicarCartao(j, linhaDoPedido(j, cd));
+    ASSERT_EQ(j.PedidoSelecionado().CdPedido, cd);
+    clicar(botao);
+}
+
+} // namespace
+
+// While iFood holds the confirm request the window keeps turning, shows the action under way
+// and refuses a second one; the request row is already written; the answer finishes it.
+TEST_F(AcoesPedido, JanelaSegueRespondendoEnquantoOIFoodDemora)
+{
+    PedidoTeste p;
+    p.reference = QStringLiteral("demorado");
+    const int cd = inserir(p);
+    const size_t logsAntes = linhasLogs(dm).size();
+    s.sim.limparRequisicoes();
+    s.sim.pendurar("POST", "/order/v1.0/orders/*/confirm");
+    QSignalSpy concluida(&j.ExecutorAcoes(), &TExecutorAcoesPedido::Concluida);
+    iniciarAcao(j, cd, pag._bntAceitarPedido);
+
+    int batidas = 0;
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&] { ++batidas; });
+    relogio.start(20);
+    ASSERT_TRUE(esperarAte([&] { return batidas >= 5 && !requisicoes().empty(); }));
+
+    EXPECT_TRUE(j.ExecutorAcoes().EmCurso());
+    for (QPushButton* botao : faixaDeAcoes(pag))
+        EXPECT_FALSE(botao->isEnabled()) << botao->objectName().toStdString();
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    EXPECT_EQ(linha(cd)[u"statuspedido"].toString(), u"PNA");
+    const std::vector<LinhaLog> enviados = logsDesde(logsAntes);
+    ASSERT_EQ(enviados.size(), 1u);
+    EXPECT_EQ(enviados[0].acao, u"Envio - ConfirmaPedido");
+    {
+        // Neither the disabled button nor its handler opens the picker.
+        Dialogos dialogos(
+            noPicker([](T_frmMotivoCancelamento* picker) { clicar(picker->_btnConfirmar); }));
+        clicar(pag._bntRecusarPedido);
+        j._bntRecusarPedidoClick();
+        EXPECT_TRUE(dialogos.vistos.isEmpty());
+    }
+    EXPECT_EQ(concluida.count(), 0);
+
+    s.sim.liberarPendurados();
+    ASSERT_TRUE(concluida.wait(20'000));
+    EXPECT_EQ(linha(cd)[u"statuspedido"].toString(), u"PEA");
+    EXPECT_FALSE(j.ExecutorAcoes().EmCurso());
+    for (QPushButton* botao : faixaDeAcoes(pag))
+        EXPECT_TRUE(botao->isEnabled()) << botao->objectName().toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(logsDesde(logsAntes).size(), 2u);
+    EXPECT_EQ(requisicoes().size(), 1u);
+}
+
+// The worker's status synchronisation moves the order on (through its own attachment and
+// statements) while iFood holds the operator's request; the 202 that follows leaves the
+// worker's state as it is.
+TEST_F(AcoesPedido, AceiteDepoisDoWorkerNaoSobrescreveOEstado)
+{
+    const QDateTime aceiteAutomatico = dataHora(agora().date().addDays(-1), QTime(12, 0));
+    const struct
+    {
+        const char* nome;
+        bool aceitar;
+        int tipoentrega;
+        const char* statusInicial;
+        const char* sufixo;
+        const char* worker; // "PCC", "PDF" or "auto" (the automatic confirmation)
+        const char* statusFinal;
+    } casos[] = {
+        {"aceitar/cancelado", true, 1, "PNA", "/confirm", "PCC", "PCC"},
+        {"aceitar/concluido", true, 1, "PNA", "/confirm", "PDF", "PDF"},
+        {"aceitar/aceite automatico", true, 1, "PNA", "/confirm", "auto", "PEA"},
+        {"despachar/cancelado", false, 1, "PEA", "/dispatch", "PCC", "PCC"},
+        {"despachar/concluido", false, 1, "PEA", "/dispatch", "PDF", "PDF"},
+        {"retirada/cancelado", false, 2, "PEA", "/readyToPickup", "PCC", "PCC"},
+        {"retirada/concluido", false, 2, "PEA", "/readyToPickup", "PDF", "PDF"},
+    };
+    SessaoBanco worker(dm.PastaPrograma());
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        PedidoTeste p;
+        p.shortReference = QString::number(6000 + ++n);
+        p.reference = QStringLiteral("intercalado-%1").arg(n);
+        p.tipoentrega = c.tipoentrega;
+        p.status = QLatin1String(c.statusInicial);
+        const int cd = inserir(p);
+        s.sim.limparRequisicoes();
+        s.sim.pendurar("POST", "/order/v1.0/orders/" + p.reference.toStdString() + c.sufixo);
+        QSignalSpy concluida(&j.ExecutorAcoes(), &TExecutorAcoesPedido::Concluida);
+        iniciarAcao(j, cd, c.aceitar ? pag._bntAceitarPedido : pag._bntSairEntrega);
+        ASSERT_TRUE(esperarAte([&] { return !requisicoes().empty(); }));
+
+        const QString pelaSincronizacao = QLatin1String(c.worker);
+        if (pelaSincronizacao == u"auto") {
+            worker.Query("_qryUpdateStatusPedidoAceiteAut").param("cdpedido", cd).executar();
+            fb::Instrucao(worker.FDConnection1(),
+                          "update ifood_pedidos set dataaceite = :d where cdpedido = :c")
+                .param("d", aceiteAutomatico)
+                .param("c", cd)
+                .executar();
+        } else {
+            worker
+                .Query(pelaSincronizacao == u"PCC"
+                           ? data::NomeInstrucao("_qryUpdateStatusPedidoCancelar")
+                           : data::NomeInstrucao("_qryUpdateStatusPedidoConfirmado"))
+                .param("statuspedido", pelaSincronizacao)
+                .param("cdpedido", cd)
+                .executar();
+        }
+        const size_t logsAntes = linhasLogs(dm).size();
+        s.sim.liberarPendurados();
+        ASSERT_TRUE(concluida.wait(20'000));
+
+        const std::vector<LinhaLog> respostas = logsDesde(logsAntes);
+        ASSERT_EQ(respostas.size(), 1u);
+        EXPECT_EQ(respostas[0].recebido, u"StatusCode: 202\rAccepted\r\r");
+        const fb::Linha depois = linha(cd);
+        EXPECT_EQ(depois[u"statuspedido"].toString(), QLatin1String(c.statusFinal));
+        if (pelaSincronizacao == u"auto") {
+            EXPECT_EQ(depois[u"statusaceite"].toString(), u"S");
+            EXPECT_EQ(depois[u"dataaceite"].toDateTime(), aceiteAutomatico);
+        } else if (!c.aceitar) {
+            EXPECT_EQ(depois[u"statusentrega"].toString(), u"N");
+        }
+    }
+}
+
+// Closing the window while iFood holds the request interrupts it: the window goes at once,
+// the answer is never handled and the cursor is given back.
+TEST_F(AcoesPedido, FecharAJanelaComRequisicaoPresa)
+{
+    PedidoTeste p;
+    p.reference = QStringLiteral("fechando");
+    const int cd = inserir(p);
+    s.sim.limparRequisicoes();
+    s.sim.pendurar("POST", "/order/v1.0/orders/*/confirm");
+    iniciarAcao(j, cd, pag._bntAceitarPedido);
+    ASSERT_TRUE(esperarAte([&] { return !requisicoes().empty(); }));
+    const size_t logsAntes = linhasLogs(dm).size();
+
+    QElapsedTimer relogio;
+    relogio.start();
+    t.janela.reset();
+    EXPECT_LT(relogio.elapsed(), 2000);
+
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    s.sim.liberarPendurados();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(linha(cd)[u"statuspedido"].toString(), u"PNA");
+    // No reply row: the transfer was abandoned before the answer.
+    EXPECT_EQ(linhasLogs(dm).size(), logsAntes);
+}
+
 // ---- End to end -----------------------------------------------------------------------------
 
 // Orders come in from the fake server through the worker; from the board the operator
@@ -629,11 +814,11 @@ TEST(AcoesPedidoIntegracao, DoServidorFalsoAoQuadroEDeVolta)
     const int cdRetirada = cdDe(retirada);
 
     ASSERT_TRUE(selecionar(cdEntrega));
-    clicar(p._bntAceitarPedido);
+    clicarAcao(j, p._bntAceitarPedido);
     EXPECT_EQ(statusNoCartao(cdEntrega), u"EM PREPARO");
     ASSERT_TRUE(p._bntSairEntrega->isVisible());
     EXPECT_EQ(p._bntSairEntrega->text(), u"Sair p/ Entrega");
-    clicar(p._bntSairEntrega);
+    clicarAcao(j, p._bntSairEntrega);
     EXPECT_EQ(statusNoCartao(cdEntrega), u"SAIU P/ ENTREGA");
 
     ASSERT_TRUE(selecionar(cdRetirada));
@@ -643,7 +828,7 @@ TEST(AcoesPedidoIntegracao, DoServidorFalsoAoQuadroEDeVolta)
             ASSERT_NE(picker, nullptr);
             clicar(picker->_btnConfirmar);
         });
-        clicar(p._bntRecusarPedido);
+        clicarAcao(j, p._bntRecusarPedido);
         EXPECT_EQ(dialogos.vistos.size(), 1);
     }
     EXPECT_EQ(statusNoCartao(cdRetirada), u"PENDENTE");
