@@ -1,5 +1,7 @@
 #include "frmmain.h"
 
+#include "app/executoracoespedido.h"
+
 #include "base/datahora.h"
 #include "config/configuracao.h"
 #include "ui/avisos.h"
@@ -114,6 +116,8 @@ T_frmMain::T_frmMain(TDM& dm, QWidget* parent)
 T_frmMain::~T_frmMain()
 {
     qApp->removeEventFilter(this);
+    // An action still waiting for iFood is interrupted before anything else of the window goes.
+    qDeleteAll(findChildren<TExecutorAcoesPedido*>(Qt::FindDirectChildrenOnly));
     // Each waits for its thread, a second at most: transfers in progress are interrupted.
     vTThreadIFOOD = nullptr;
     qDeleteAll(findChildren<TIntegracao*>(Qt::FindDirectChildrenOnly));

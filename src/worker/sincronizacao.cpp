@@ -68,7 +68,8 @@ void TThreadNFe_NFCe::GetPedidos_Aceitos_Cancelados_Confirmados()
 
 void TThreadNFe_NFCe::ConfirmaPedidoAuto(int cdPedido, const QString& orderId)
 {
-    const int status = ifood::enviaAcaoPedido(FDM, FToken, orderId, ifood::AcaoPedido::Confirmar);
+    const int status = ifood::enviaAcaoPedido(FDM, FToken, orderId, ifood::AcaoPedido::Confirmar,
+                                              std::nullopt, FInterromper);
     if (status == 202)
         FDM.Query("_qryUpdateStatusPedidoAceiteAut").param("cdpedido", cdPedido).executar();
 }
