@@ -1,15 +1,15 @@
-// Idle CPU of a running worker: the process's CPU time over 60 s of the event loop with a
-// worker at its product intervals (30 s cycle, 15 s pending check), as % of one core.
-// By default the iFood host is a loopback port where nothing listens, so each cycle stops at
-// the connectivity check, as it does when the network is down; with --simulador each cycle
-// runs against the fake iFood server (valid token, polling answered 204).
+// Idle CPU of a running integration: the process's CPU time over 60 s of the window's event
+// loop with the worker on its own thread (TIntegracao) at its product intervals (30 s cycle, 15 s
+// pending check), as % of one core. By default the iFood host is a loopback port where nothing
+// listens, so each cycle stops at the connectivity check, as it does when the network is down; with
+// --simulador each cycle runs against the fake iFood server (valid token, polling answered 204).
 //   bench_worker_ocioso [segundos] [--simulador]
 #include "base/datahora.h"
 #include "data/dm.h"
 #include "data/fb/firebird.h"
 #include "ifoodsim.h"
+#include "worker/integracao.h"
 #include "worker/janela.h"
-#include "worker/worker.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -66,15 +67,17 @@ int main(int argc, char** argv)
     JanelaSemTela janela;
     int ciclos = 0;
     int verificacoes = 0;
-    auto* worker = new TThreadNFe_NFCe(dm, janela, {}, {}, {}, {});
-    QObject::connect(worker, &TThreadNFe_NFCe::CicloTerminado, [&] { ++ciclos; });
-    QObject::connect(worker, &TThreadNFe_NFCe::VerificacaoTerminada, [&] { ++verificacoes; });
+    QObject contexto; // the window's side of the queued calls
+    auto integracao =
+        std::make_unique<TIntegracao>(dm, janela, contexto, TIntegracao::Credenciais{});
+    QObject::connect(integracao.get(), &TIntegracao::CicloTerminado, [&] { ++ciclos; });
+    QObject::connect(integracao.get(), &TIntegracao::VerificacaoTerminada, [&] { ++verificacoes; });
 
     const double antes = segundosCpu();
     QTimer::singleShot(std::chrono::seconds(segundos), &app, &QCoreApplication::quit);
     app.exec();
     const double cpu = segundosCpu() - antes;
-    TThreadNFe_NFCe::Liberar(worker);
+    integracao.reset();
 
     std::printf("worker ocioso (%s): %d s, %d ciclos, %d verificacoes, CPU %.3f s = %.3f %% de um "
                 "nucleo\n",

@@ -1016,6 +1016,21 @@ void Instrucao::preparar()
     tra.concluir();
 }
 
+namespace {
+
+ObservadorExecucao& observadorExecucoes()
+{
+    static ObservadorExecucao observador;
+    return observador;
+}
+
+} // namespace
+
+void observarExecucoes(ObservadorExecucao observador)
+{
+    observadorExecucoes() = std::move(observador);
+}
+
 Resultado Instrucao::executar()
 {
     preparar();
@@ -1026,6 +1041,8 @@ Resultado Instrucao::executar()
                                  valoresNaOrdem(m_nomes, m_valores), m_afetadas);
     });
     tra.concluir();
+    if (const ObservadorExecucao& observador = observadorExecucoes())
+        observador(*m_conexao, m_sql);
     return resultado;
 }
 

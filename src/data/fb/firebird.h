@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -136,6 +137,13 @@ private:
     std::unique_ptr<Preparada> m_preparada;
     uint64_t m_afetadas = 0;
 };
+
+// Test hook: called on the executing thread right after each Instrucao::executar on any
+// connection (inside a Transacao the statement has run; outside one it has been committed),
+// so a test can stop the process between two statements. Set it before statements run; an
+// empty function removes it. The program never sets it.
+using ObservadorExecucao = std::function<void(const Conexao& conexao, const std::string& sql)>;
+void observarExecucoes(ObservadorExecucao observador);
 
 // ":name" placeholders to "?", skipping quoted text and comments. Statements that carry PSQL
 // (EXECUTE BLOCK, CREATE/ALTER PROCEDURE or TRIGGER ...) are left alone and take no
