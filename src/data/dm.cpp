@@ -48,7 +48,11 @@ void TDM::DataModuleCreate()
         QDir().mkpath(PastaArqLog()); // a failure shows up when the folder is written to
 
     CriaBancoSeAusente();
-    atualizaEsquema(FDConnection1());
+    {
+        // An attachment of its own, like the creation's: the session's opens when first used.
+        fb::Conexao conexao(ArquivoBanco());
+        atualizaEsquema(conexao);
+    }
     ExecutaScriptAtualizacao();
 }
 
