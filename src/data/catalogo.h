@@ -46,6 +46,13 @@ inline constexpr InstrucaoNomeada kCatalogo[] = {
      "isauxiliar, nritem, observations, quantity, discount, price, statusintegrado, totalprice) "
      "values ( :cdpedido, :externalcode, :externalcode_pai, :name, :isauxiliar, :nritem, "
      ":observations, :quantity, :discount, :price, :statusintegrado, :totalprice);"},
+    // The same with the weight of a line sold by weight (null for the others).
+    {"_qryInsertPedidoItensPeso",
+     "insert into ifood_pedidos_itens ( cdpedido, externalcode, externalcode_pai, name, "
+     "isauxiliar, nritem, observations, quantity, peso, discount, price, statusintegrado, "
+     "totalprice) values ( :cdpedido, :externalcode, :externalcode_pai, :name, :isauxiliar, "
+     ":nritem, :observations, :quantity, :peso, :discount, :price, :statusintegrado, "
+     ":totalprice);"},
     {"_qryInsertPagamentos",
      "insert into ifood_pagamentos ( cdpedido, method, name, prepaid, \"TYPE\", \"VALUE\") values "
      "( :cdpedido, :method, :name, :prepaid, :type, :value);"},
@@ -58,6 +65,14 @@ inline constexpr InstrucaoNomeada kCatalogo[] = {
     {"_qryLimpaDescontoPedido", "update ifood_pedidos set valordesconto = 0, responsaveldesconto = "
                                 "null where cdpedido = :cdpedido"},
     {"_qryGetCdClienteCad", "select c.cdcliente from tb_cliente c where c.idifood = :idifood"},
+    // A customer is recognised by iFood's customer id; the phone localizer is temporary and
+    // only stands in for a customer stored without that id.
+    {"_qryGetClientePorUuid", "select c.cdcliente from tb_cliente c where c.uuidifood = "
+                              ":uuidifood order by c.cdcliente"},
+    {"_qryGetClientePorLocalizador", "select c.cdcliente, c.uuidifood from tb_cliente c where "
+                                     "c.idifood = :idifood order by c.cdcliente"},
+    {"_qryGetUltimoClienteLocalizador",
+     "select max(c.cdcliente) cdcliente from tb_cliente c where c.idifood = :idifood"},
     {"_qryInsertClienteIfood",
      "insert into tb_cliente( bairro, cdmunicipio, cduf, cep, cidade, complementoendereco, cpf, "
      "fisica_juridica, foneifood, idifood, logradouro, nome, nrendereco, phone_localizer, "

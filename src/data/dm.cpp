@@ -14,6 +14,24 @@
 
 namespace talvoro {
 
+namespace {
+
+// A database made by an older program gets the columns and indexes this one relies on.
+void atualizaEsquema(fb::Conexao& conexao)
+{
+    const fb::Resultado versao =
+        fb::Instrucao(conexao, "select max(versao) versao from versao_esquema").abrir();
+    const fb::Valor gravada = versao.vazio() ? fb::Valor() : versao.primeira()[u"versao"];
+    for (const std::string& passo :
+         data::passosAtualizacao(gravada.isNull() ? 1 : int(gravada.toInt())))
+        conexao.executarDireto(passo);
+    if (gravada.isNull())
+        conexao.executarDireto("insert into versao_esquema (versao) values (" +
+                               std::to_string(data::kVersaoEsquema) + ")");
+}
+
+} // namespace
+
 TDM::TDM(bool forcedWrites)
     : SessaoBanco(pastaPrograma())
     , FForcedWrites(forcedWrites)
@@ -30,6 +48,11 @@ void TDM::DataModuleCreate()
         QDir().mkpath(PastaArqLog()); // a failure shows up when the folder is written to
 
     CriaBancoSeAusente();
+    {
+        // An attachment of its own, like the creation's: the session's opens when first used.
+        fb::Conexao conexao(ArquivoBanco());
+        atualizaEsquema(conexao);
+    }
     ExecutaScriptAtualizacao();
 }
 

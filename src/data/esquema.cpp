@@ -1,5 +1,7 @@
 #include "esquema.h"
 
+#include <iterator>
+
 namespace talvoro::data {
 
 namespace {
@@ -64,6 +66,7 @@ const char* const kTabelas[] = {
     isauxiliar varchar(1),
     observations varchar(255),
     quantity integer,
+    peso numeric(18,4),
     price numeric(18,4),
     discount numeric(18,4),
     totalprice numeric(18,4),
@@ -199,6 +202,7 @@ const char* const kIndices[] = {
     "create index ix_logs_datahora on logs (datahora)",
     "create index ix_logs_cdpedido on logs (cdpedido)",
     "create index ix_tb_cliente_idifood on tb_cliente (idifood)",
+    "create index ix_tb_cliente_uuidifood on tb_cliente (uuidifood)",
 };
 
 const char* const kGatilhos[] = {
@@ -492,7 +496,24 @@ std::vector<std::string> montaEsquema()
     return ddl;
 }
 
+// Version 2: the weight of a line sold by weight; customers found by their iFood id.
+const char* const kVersao2[] = {
+    "alter table ifood_pedidos_itens add peso numeric(18,4)",
+    "create index ix_tb_cliente_uuidifood on tb_cliente (uuidifood)",
+};
+
 } // namespace
+
+std::vector<std::string> passosAtualizacao(int versaoGravada)
+{
+    std::vector<std::string> passos;
+    if (versaoGravada >= kVersaoEsquema)
+        return passos;
+    if (versaoGravada < 2)
+        passos.assign(std::begin(kVersao2), std::end(kVersao2));
+    passos.push_back("update versao_esquema set versao = " + std::to_string(kVersaoEsquema));
+    return passos;
+}
 
 const std::vector<std::string>& ddlEsquema()
 {

@@ -9,7 +9,8 @@
 
 namespace talvoro {
 
-// A customer of an iFood order as it reaches tb_cliente. idifood is the only key.
+// A customer of an iFood order as it reaches tb_cliente: found by uuid (iFood's customer id),
+// by idifood (the phone localizer, or the date digits of a counter order) only as a fallback.
 struct ClienteIFood
 {
     QString bairro{};
@@ -46,8 +47,9 @@ namespace data {
 // Where a write that catches its own error reports it: one line of the text log.
 using RegistroLog = std::function<void(const QString&)>;
 
-// Updates the customer with that idifood (the first one found) or inserts it, and returns its
-// cdcliente; 0 after logging "Falha ao SetCadCliente... " when the database refuses.
+// Updates the customer with that uuid, or else the first one with that idifood and no uuid of
+// its own, or inserts it; texts cut to their columns. Returns its cdcliente; 0 after logging
+// "Falha ao SetCadCliente... " when the database refuses.
 int SetCadCliente(InstrucoesPreparadas& instrucoes, const ClienteIFood& cliente,
                   const RegistroLog& log);
 // Errors go to the caller.

@@ -147,13 +147,18 @@ void GravadorPedido::GravaMesa(int cdPedido, const CabecalhoPedido& c)
         .executar();
 }
 
+// A delivery order cannot go out without its customer's address: when the database refuses
+// the customer, the order waits for the next try.
 int GravadorPedido::CadastraCliente(const TIFoodRecord& pedido)
 {
     if (!pedido.avisoCliente.isEmpty()) {
         m_log(pedido.avisoCliente);
         return 0;
     }
-    return data::SetCadCliente(m_instrucoes, pedido.cliente, m_log);
+    const int cdCliente = data::SetCadCliente(m_instrucoes, pedido.cliente, m_log);
+    if (cdCliente == 0 && pedido.cabecalho.tipoEntrega == TipoEntrega::Delivery)
+        throw PedidoNaoGravado("cliente da entrega não gravado");
+    return cdCliente;
 }
 
 void GravadorPedido::GravaPagamentos(int cdPedido, const std::vector<PagamentoIFood>& pagamentos)
@@ -163,6 +168,7 @@ void GravadorPedido::GravaPagamentos(int cdPedido, const std::vector<PagamentoIF
             data::InsertpagamentosiFood(m_instrucoes, cdPedido, pagamento);
         } catch (const std::exception& e) {
             m_log(QStringLiteral("Falha ao gravar pagamentos... ") + erroDe(e));
+            throw PedidoNaoGravado(e.what());
         }
     }
 }
@@ -180,7 +186,7 @@ void GravadorPedido::GravaItens(int cdPedido, const std::vector<LinhaPedido>& li
 void GravadorPedido::InserePedidoItem(int cdPedido, const ItemPedido& item)
 {
     try {
-        auto& q = m_instrucoes("_qryInsertPedidoItens");
+        auto& q = m_instrucoes("_qryInsertPedidoItensPeso");
         q.param("cdpedido", cdPedido);
         q.param("externalcode", item.codigo);
         q.param("externalcode_pai", item.codigoPai > 0 ? fb::Valor(item.codigoPai) : fb::Valor());
@@ -189,6 +195,7 @@ void GravadorPedido::InserePedidoItem(int cdPedido, const ItemPedido& item)
         q.param("nritem", item.nrItem);
         q.param("observations", item.observacoes);
         q.param("quantity", item.quantidade);
+        q.param("peso", item.peso ? fb::Valor(*item.peso) : fb::Valor());
         q.param("discount", item.desconto);
         q.param("price", item.preco);
         q.param("statusintegrado", QStringLiteral("N"));
@@ -196,21 +203,26 @@ void GravadorPedido::InserePedidoItem(int cdPedido, const ItemPedido& item)
         q.executar();
     } catch (const std::exception& e) {
         m_log(QStringLiteral("Falha ao InserePedidoItem... ") + erroDe(e));
+        throw PedidoNaoGravado(e.what());
     }
 }
 
-// The header leaves PIN only once everything under it is stored.
+// The header leaves PIN only once everything under it is stored; a completion the database
+// refuses leaves the whole order to be written again.
 void GravadorPedido::Completa(int cdPedido, int cdCliente, const TIFoodRecord& pedido)
 {
     if (!pedido.totais) {
         m_log(pedido.avisoTotais);
         return;
     }
+    int cdLoja = 1;
     try {
-        CompletaPedido(pedido, *pedido.totais, {cdPedido, CdLoja(), cdCliente, StatusPedido::PNA});
+        cdLoja = CdLoja();
     } catch (const std::exception& e) {
         m_log(QStringLiteral("Falha ao gravar o pedido... ") + erroDe(e));
+        throw PedidoNaoGravado(e.what());
     }
+    CompletaPedido(pedido, *pedido.totais, {cdPedido, cdLoja, cdCliente, StatusPedido::PNA});
 }
 
 // The store of the merchant this program serves, 1 when it has none.
@@ -244,6 +256,7 @@ void GravadorPedido::CompletaPedido(const TIFoodRecord& pedido, const TotaisPedi
         q.executar();
     } catch (const std::exception& e) {
         m_log(QStringLiteral("Falha ao atualizar pedido... ") + erroDe(e));
+        throw PedidoNaoGravado(e.what());
     }
 }
 

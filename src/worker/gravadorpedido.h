@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <stdexcept>
+
 namespace talvoro {
 
 // The numbers the header completion ties the order to.
@@ -29,6 +31,14 @@ struct PedidoGravado
     int cdPedido = 0;
 };
 
+// A write the order cannot do without was refused; already logged. Whoever runs the order's
+// transaction rolls it back and leaves its event to be fetched again.
+class PedidoNaoGravado : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Writes an order read by lerPedido through the statements it is given, each write committed
 // on its own. The header stays in PIN until everything under it is stored, so a run cut short
 // anywhere is recognised and completed by the next one.
@@ -43,7 +53,7 @@ public:
 
     // The header in PIN; its cdpedido, 0 after logging when it cannot be stored.
     int IniciaNovoPedido(const CabecalhoPedido& cabecalho);
-    // Errors are logged, not raised.
+    // Errors are logged and raised as PedidoNaoGravado.
     void CompletaPedido(const TIFoodRecord& pedido, const TotaisPedido& totais,
                         const ConclusaoPedido& conclusao);
     void InserePedidoItem(int cdPedido, const ItemPedido& item);

@@ -63,7 +63,12 @@ void TThreadNFe_NFCe::ImportaPedido(const fb::Linha& evento)
         throw std::runtime_error("O pedido " + orderId.toStdString() + " não é um objeto JSON");
     const TIFoodRecord pedido = lerPedido(texto, {FAdcComoProd});
 
-    const PedidoGravado gravado = GravaPedido(pedido, orderId, codigo);
+    PedidoGravado gravado;
+    try {
+        gravado = GravaPedido(pedido, orderId, codigo);
+    } catch (const PedidoNaoGravado&) {
+        return; // logged where it failed; rolled back, the event waits for the next cycle
+    }
     if (gravado.resultado == ResultadoGravacao::Gravado && FAceitaPedidoAuto)
         ConfirmaPedidoAuto(gravado.cdPedido, orderId);
 }

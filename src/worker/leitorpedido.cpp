@@ -1,8 +1,10 @@
 #include "leitorpedido.h"
 
 #include "base/datahora.h"
+#include "base/money.h"
 #include "importacao_passos.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace talvoro {
@@ -65,6 +67,34 @@ QString erroDe(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+// Column sizes of the texts the import stores: a longer value is cut, never refused.
+constexpr qsizetype kNomeItem = 120;
+constexpr qsizetype kObservacoesItem = 255;
+constexpr qsizetype kTextoPagamento = 60;
+constexpr qsizetype kCodigoPagamento = 20;
+constexpr qsizetype kMesa = 20;
+constexpr qsizetype kNomeLoja = 255;
+constexpr qsizetype kResponsavel = 60;
+
+const char* const kDineIn = "DINE_IN";
+
+QString soDigitos(const QString& texto)
+{
+    QString out;
+    for (const QChar c : texto) {
+        if (c >= u'0' && c <= u'9')
+            out += c;
+    }
+    return out;
+}
+
+// The dineIn object of a DINE_IN order; an empty object when the order has none.
+const Json& dineIn(const Json& pedido)
+{
+    static const Json vazio = Json::object();
+    return json::ehObjeto(pedido, "dineIn") ? pedido["dineIn"] : vazio;
+}
+
 // ---- header ----
 
 TipoEntrega tipoDe(const QString& orderType)
@@ -73,7 +103,7 @@ TipoEntrega tipoDe(const QString& orderType)
         return TipoEntrega::Delivery;
     if (orderType == u"TAKEOUT")
         return TipoEntrega::Retirada;
-    if (orderType == u"INDOOR")
+    if (orderType == u"INDOOR" || orderType == QLatin1String(kDineIn))
         return TipoEntrega::Indoor;
     return TipoEntrega::Outro;
 }
@@ -87,8 +117,10 @@ MomentoPedido momentoDe(const QString& orderTiming)
     return MomentoPedido::Indefinido;
 }
 
-QString textoEntrega(const Json& pedido, TipoEntrega tipo)
+QString textoEntrega(const Json& pedido, TipoEntrega tipo, bool consumoNoLocal)
 {
+    if (consumoNoLocal)
+        return json::texto(dineIn(pedido), "deliveryDateTime");
     switch (tipo) {
     case TipoEntrega::Delivery:
         return json::texto(json::objeto(pedido, "delivery"), "deliveryDateTime");
@@ -116,10 +148,13 @@ CabecalhoPedido lerCabecalho(const Json& pedido)
     CabecalhoPedido c;
     c.reference = json::texto(pedido, "id");
     c.shortReference = json::texto(pedido, "displayId");
-    c.tipoEntrega = tipoDe(json::textoObrigatorio(pedido, "orderType"));
+    const QString orderType = json::textoObrigatorio(pedido, "orderType");
+    c.tipoEntrega = tipoDe(orderType);
+    c.consumoNoLocal = orderType == QLatin1String(kDineIn);
     // The takeout and indoor objects are read before the schedule, the delivery one after.
-    QString entrega =
-        c.tipoEntrega == TipoEntrega::Delivery ? QString() : textoEntrega(pedido, c.tipoEntrega);
+    QString entrega = c.tipoEntrega == TipoEntrega::Delivery
+                          ? QString()
+                          : textoEntrega(pedido, c.tipoEntrega, c.consumoNoLocal);
     c.momento = momentoDe(json::texto(pedido, "orderTiming"));
     QString inicio, fim;
     if (c.momento != MomentoPedido::Imediato) {
@@ -128,7 +163,7 @@ CabecalhoPedido lerCabecalho(const Json& pedido)
         fim = json::texto(agenda, "deliveryDateTimeEnd");
     }
     if (c.tipoEntrega == TipoEntrega::Delivery)
-        entrega = textoEntrega(pedido, c.tipoEntrega);
+        entrega = textoEntrega(pedido, c.tipoEntrega, false);
     // An order type without a date of its own is still an order to prepare.
     if (!entrega.isEmpty())
         c.entrega = dataDe(entrega, c.falhaData);
@@ -136,10 +171,13 @@ CabecalhoPedido lerCabecalho(const Json& pedido)
         c.inicioAgenda = dataDe(inicio, c.falhaData);
         c.fimAgenda = dataDe(fim, c.falhaData);
     }
-    if (c.tipoEntrega == TipoEntrega::Indoor) {
+    if (c.consumoNoLocal) {
+        c.modoIndoor = orderType;
+        c.mesaIndoor = json::texto(dineIn(pedido), "table").left(kMesa);
+    } else if (c.tipoEntrega == TipoEntrega::Indoor) {
         const Json& indoor = json::objeto(pedido, "indoor");
-        c.modoIndoor = json::texto(indoor, "mode");
-        c.mesaIndoor = json::texto(indoor, "table");
+        c.modoIndoor = json::texto(indoor, "mode").left(kMesa);
+        c.mesaIndoor = json::texto(indoor, "table").left(kMesa);
     }
     return c;
 }
@@ -196,32 +234,32 @@ ClienteLido lerEntrega(const Json& pedido)
     c.complemento = json::texto(endereco, "complement");
     c.logradouro = json::texto(endereco, "formattedAddress");
     c.bairro = json::texto(endereco, "neighborhood");
-    c.cep = json::texto(endereco, "postalCode");
+    c.cep = soDigitos(json::texto(endereco, "postalCode")); // "01304-001" as well as "01304001"
     c.nrEndereco = json::texto(endereco, "streetNumber");
     l.referencia = json::texto(endereco, "reference");
     return l;
 }
 
-QString soDigitos(const QString& texto)
-{
-    QString out;
-    for (const QChar c : texto) {
-        if (c >= u'0' && c <= u'9')
-            out += c;
-    }
-    return out;
-}
-
 // A counter order has no customer of its own: its number is made of the date's digits.
-ClienteLido balcao(const Json& pedido)
+ClienteLido balcao(const QString& data)
 {
-    const QString digitos =
-        soDigitos(json::texto(json::objeto(pedido, "indoor"), "deliveryDateTime"));
+    const QString digitos = soDigitos(data);
     ClienteLido l;
     l.cliente.nome = QStringLiteral("BALCAO");
     l.cliente.uuid = digitos;
     l.id = digitos.left(10);
     enderecoUnico(l, QStringLiteral("BALCAO"));
+    return l;
+}
+
+// Eaten at the restaurant: the customer as at a table, its table as its address; one ordering
+// at a self-service totem without a customer is a counter customer.
+ClienteLido consumoNoLocal(const Json& pedido, const CabecalhoPedido& c)
+{
+    if (!json::ehObjeto(pedido, "customer"))
+        return balcao(json::texto(dineIn(pedido), "deliveryDateTime"));
+    ClienteLido l = lerPessoa(pedido);
+    enderecoUnico(l, c.mesaIndoor.isEmpty() ? QStringLiteral("NO LOCAL") : c.mesaIndoor);
     return l;
 }
 
@@ -236,8 +274,10 @@ ClienteLido lerClienteLido(const Json& pedido, const CabecalhoPedido& c)
         enderecoUnico(l, QStringLiteral("RETIRADA"));
         return l;
     case TipoEntrega::Indoor:
+        if (c.consumoNoLocal)
+            return consumoNoLocal(pedido, c);
         if (c.modoIndoor != u"TABLE")
-            return balcao(pedido);
+            return balcao(json::texto(json::objeto(pedido, "indoor"), "deliveryDateTime"));
         l = lerPessoa(pedido);
         enderecoUnico(l, c.mesaIndoor);
         return l;
@@ -252,10 +292,13 @@ void lerCliente(const Json& pedido, TIFoodRecord& r)
     ClienteLido l = lerClienteLido(pedido, r.cabecalho);
     r.cliente = std::move(l.cliente);
     r.cliente.pontoReferencia = l.referencia + u' ' + l.observacoes;
+    // iFood's customer id recognises the customer; the number is only a fallback and may be
+    // missing (a customer without a phone).
     try {
         r.cliente.idIfood = conversao::inteiro(l.id);
     } catch (const std::exception& e) {
-        r.avisoCliente = QStringLiteral("Falha ao cadastrar o cliente... ") + erroDe(e);
+        if (r.cliente.uuid.isEmpty())
+            r.avisoCliente = QStringLiteral("Falha ao cadastrar o cliente... ") + erroDe(e);
     }
 }
 
@@ -286,6 +329,11 @@ void somarPatrocinio(DescontoPedido& d, const Json& patrocinio)
     } else if (nome == u"MERCHANT") {
         d.soma += valor;
         d.responsavel = QStringLiteral("Loja");
+    } else {
+        // Someone else (a partner of iFood's) funds it: the customer pays that much less all
+        // the same.
+        d.soma += valor;
+        d.responsavel = (QStringLiteral("Parceiro ") + nome).trimmed().left(kResponsavel);
     }
 }
 
@@ -315,16 +363,18 @@ QString bandeira(const Json& metodo)
 PagamentoIFood lerPagamento(const Json& metodo, QString& troco)
 {
     PagamentoIFood p;
-    p.prepago = json::texto(metodo, "prepaid");
-    p.metodo = json::texto(metodo, "method");
+    p.prepago = json::texto(metodo, "prepaid").left(kCodigoPagamento);
+    p.metodo = json::texto(metodo, "method").left(kTextoPagamento);
     p.valor = conversao::decimalOuZero(json::texto(metodo, "value"));
-    p.tipo = json::texto(metodo, "type");
+    p.tipo = json::texto(metodo, "type").left(kCodigoPagamento);
     if (p.metodo == u"CASH") {
         p.nome = QStringLiteral("CASH");
-        // The cash method's change, wherever it stands among the methods.
-        troco = json::texto(json::objeto(metodo, "cash"), "changeFor");
+        // The cash method's change, wherever it stands among the methods; without a cash
+        // object no change was asked for.
+        troco =
+            json::ehObjeto(metodo, "cash") ? json::texto(metodo["cash"], "changeFor") : QString();
     } else {
-        p.nome = bandeira(metodo);
+        p.nome = bandeira(metodo).left(kTextoPagamento);
     }
     return p;
 }
@@ -340,17 +390,19 @@ void lerPagamentos(const Json& pedido, TIFoodRecord& r)
 
 // ---- items ----
 
-// Texts of an item or option as iFood writes them; converted only when the line is built.
+// Texts of an item, option or customization as iFood writes them; converted only when the
+// line is built.
 struct TextosItem
 {
-    QString codigo, nome, observacoes, preco, desconto, quantidade;
+    QString codigo, nome, observacoes, preco, desconto, quantidade, unidade;
 };
 
 TextosItem textosDe(const Json& j)
 {
     return {json::texto(j, "externalCode"), json::texto(j, "name"),
             json::texto(j, "observations"), json::texto(j, "unitPrice"),
-            json::texto(j, "discount"),     json::texto(j, "quantity")};
+            json::texto(j, "discount"),     json::texto(j, "quantity"),
+            json::texto(j, "unit")};
 }
 
 ItemPedido itemDe(const TextosItem& t, int quantidade)
@@ -360,8 +412,55 @@ ItemPedido itemDe(const TextosItem& t, int quantidade)
     i.quantidade = quantidade;
     i.desconto = conversao::decimalOuZero(t.desconto);
     i.preco = conversao::decimal(t.preco);
-    i.observacoes = t.observacoes;
-    i.nome = t.nome;
+    i.observacoes = t.observacoes.left(kObservacoesItem);
+    i.nome = t.nome.left(kNomeItem);
+    return i;
+}
+
+// The weight of a product sold by weight (unit KG) or in a fraction of its unit; nullopt for
+// a whole number of units. A quantity that is no number at all raises as an integer's would.
+std::optional<Money> pesoDe(const TextosItem& t)
+{
+    const bool quilos = t.unidade.compare(QLatin1String("KG"), Qt::CaseInsensitive) == 0;
+    try {
+        conversao::inteiro(t.quantidade);
+        if (!quilos)
+            return std::nullopt;
+    } catch (const std::exception&) {
+        const std::optional<Money> fracao = Money::parse(QString(t.quantidade).remove(u'"'));
+        if (!fracao || *fracao <= Money())
+            throw;
+        return fracao;
+    }
+    return conversao::decimal(t.quantidade);
+}
+
+// How many of the product its options are multiplied by: a weighed line counts once.
+int quantidadeProduto(const TextosItem& t)
+{
+    return pesoDe(t) ? 1 : conversao::inteiro(t.quantidade);
+}
+
+// "Queijo minas (0,500 kg)": the weight stays readable wherever the line is shown.
+QString nomeComPeso(const QString& nome, Money peso, const QString& unidade)
+{
+    const QString sufixo = QStringLiteral(" (%1 %2)")
+                               .arg(formatFloat(QStringLiteral("0.000"), peso),
+                                    unidade.isEmpty() ? QStringLiteral("un") : unidade.toLower());
+    return nome.left(kNomeItem - sufixo.size()) + sufixo;
+}
+
+// A weighed product is one line of quantity 1 whose price is the line's total, so the
+// integer quantity column and price times quantity stay true.
+ItemPedido produtoDe(const TextosItem& t)
+{
+    const std::optional<Money> peso = pesoDe(t);
+    if (!peso)
+        return itemDe(t, conversao::inteiro(t.quantidade));
+    ItemPedido i = itemDe(t, 1);
+    i.preco = i.preco * *peso;
+    i.peso = peso;
+    i.nome = nomeComPeso(t.nome, *peso, t.unidade);
     return i;
 }
 
@@ -380,7 +479,7 @@ public:
             if (!json::ehLista(item, "options"))
                 continue;
             for (const Json& opcao : item["options"])
-                lerOpcao(produto, textosDe(opcao));
+                lerOpcao(produto, opcao);
         }
         return std::move(m_linhas);
     }
@@ -392,7 +491,7 @@ private:
         ++m_nrItem;
         LinhaPedido l;
         try {
-            l.item = itemDe(produto, conversao::inteiro(produto.quantidade));
+            l.item = produtoDe(produto);
             l.item.nrItem = m_nrItem;
         } catch (const std::exception& e) {
             l.aviso = QStringLiteral("Falha ao gravar produtos... ") + erroDe(e);
@@ -400,19 +499,39 @@ private:
         m_linhas.push_back(std::move(l));
     }
 
-    void lerOpcao(const TextosItem& produto, const TextosItem& opcao)
+    // The customizations of an option (the flavours of a half-and-half pizza) go under it
+    // as the option goes under its product.
+    void lerOpcao(const TextosItem& produto, const Json& j)
+    {
+        const TextosItem opcao = textosDe(j);
+        lerSubItem(opcao, produto.codigo, [&] {
+            return quantidadeProduto(produto) * conversao::inteiro(opcao.quantidade);
+        });
+        if (!json::ehLista(j, "customizations"))
+            return;
+        for (const Json& c : j["customizations"]) {
+            TextosItem personalizacao = textosDe(c);
+            if (personalizacao.preco.isEmpty())
+                personalizacao.preco = QStringLiteral("0"); // a choice that costs nothing extra
+            lerSubItem(personalizacao, opcao.codigo, [&] {
+                return quantidadeProduto(produto) * conversao::inteiro(opcao.quantidade) *
+                       conversao::inteiro(personalizacao.quantidade);
+            });
+        }
+    }
+
+    template <typename Quantidade>
+    void lerSubItem(const TextosItem& t, const QString& codigoPai, Quantidade quantidade)
     {
         if (m_opcoes.adicionaisComoProdutos)
             ++m_nrItem;
         LinhaPedido l;
         try {
-            const int quantidade =
-                conversao::inteiro(produto.quantidade) * conversao::inteiro(opcao.quantidade);
-            l.item = itemDe(opcao, quantidade);
+            l.item = itemDe(t, quantidade());
             l.item.nrItem = m_nrItem;
             if (!m_opcoes.adicionaisComoProdutos) {
                 l.item.auxiliar = true;
-                l.item.codigoPai = conversao::inteiroOuZero(produto.codigo);
+                l.item.codigoPai = conversao::inteiroOuZero(codigoPai);
             }
         } catch (const std::exception& e) {
             l.aviso = QStringLiteral("Falha ao gravar subprodutos... ") + erroDe(e);
@@ -435,7 +554,7 @@ TotaisPedido lerTotais(const Json& pedido)
     t.subTotal = conversao::decimalOuZero(json::texto(total, "subTotal"));
     t.total = conversao::decimalOuZero(json::texto(total, "orderAmount"));
     t.criadoEm = json::texto(pedido, "createdAt");
-    t.nomeLoja = json::texto(json::objeto(pedido, "merchant"), "name");
+    t.nomeLoja = json::texto(json::objeto(pedido, "merchant"), "name").left(kNomeLoja);
     return t;
 }
 

@@ -33,7 +33,8 @@ struct CabecalhoPedido
     // The first of those dates that the order carries but that cannot be read: the header
     // insert fails with it.
     QString falhaData;
-    QString modoIndoor; // indoor orders only
+    bool consumoNoLocal = false; // DINE_IN: stored as an indoor order, read from dineIn
+    QString modoIndoor;          // indoor orders only
     QString mesaIndoor;
 };
 
@@ -52,7 +53,8 @@ struct DescontoPedido
     bool informado = false;            // the order has benefits: the discount columns are written
     std::vector<Money> pagosPeloIFood; // each becomes a payment row of its own
     Money soma;
-    QString responsavel; // "iFood" or "Loja": the last sponsor with a positive value
+    // "iFood", "Loja" or "Parceiro <name>": the last sponsor with a positive value
+    QString responsavel;
 };
 
 // One row of ifood_pedidos_itens.
@@ -62,6 +64,9 @@ struct ItemPedido
     Money preco;
     Money desconto;
     int quantidade = 0;
+    // A line sold by weight (or in a fraction of its unit): quantidade 1, preco the line's
+    // total, the weight as iFood sent it kept here and in the name.
+    std::optional<Money> peso;
     QString observacoes;
     bool auxiliar = false; // an option stored under its product
     QString nome;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace talvoro;
 using namespace talvoro::teste;
 
@@ -10,8 +12,10 @@ namespace {
 struct Cliente : CenarioPedidos
 {
     int cadastrar(const QString& nome, const QString& bairro, int idIfood,
-                  const QString& complemento = QStringLiteral("apto 12"))
+                  const QString& complemento = QStringLiteral("apto 12"), QString uuid = {})
     {
+        if (uuid.isNull())
+            uuid = QStringLiteral("uuid-%1").arg(idIfood);
         return dm.SetCadCliente({.bairro = bairro,
                                  .cep = QStringLiteral("70000000"),
                                  .cidade = QStringLiteral("Brasília"),
@@ -23,7 +27,7 @@ struct Cliente : CenarioPedidos
                                  .nrEndereco = QStringLiteral("12a"),
                                  .phoneLocalizer = QStringLiteral("87654321"),
                                  .pontoReferencia = QStringLiteral("perto da padaria "),
-                                 .uuid = QStringLiteral("uuid-1"),
+                                 .uuid = uuid,
                                  .idIfood = idIfood});
     }
 
@@ -53,7 +57,7 @@ TEST_F(Cliente, NewCustomerIsInsertedAndTheSameNumberUpdatesIt)
     EXPECT_EQ(c[u"cpf"].toString(), QStringLiteral("12345678901"));
     EXPECT_EQ(c[u"foneifood"].toString(), QStringLiteral("0800 705 0500"));
     EXPECT_EQ(c[u"phone_localizer"].toString(), QStringLiteral("87654321"));
-    EXPECT_EQ(c[u"uuidifood"].toString(), QStringLiteral("uuid-1"));
+    EXPECT_EQ(c[u"uuidifood"].toString(), QStringLiteral("uuid-87654321"));
     EXPECT_EQ(c[u"idifood"].toInt(), 87654321);
     EXPECT_EQ(c[u"cdmunicipio"].toInt(), 5300108);
     EXPECT_EQ(c[u"cduf"].toString(), QStringLiteral("53"));
@@ -87,13 +91,108 @@ TEST_F(Cliente, TwoCustomersWithOneNumberUpdateTheFirstFound)
 
 TEST_F(Cliente, DatabaseErrorGivesZeroAndALogLine)
 {
-    // A name longer than its column.
-    EXPECT_EQ(cadastrar(QStringLiteral("N").repeated(61), QStringLiteral("Centro"), 42), 0);
+    dm.ExecSQL(QStringLiteral("create exception ex_cliente_teste 'cliente recusado'"));
+    dm.ExecSQL(QStringLiteral("create trigger cliente_recusado for tb_cliente before insert as "
+                              "begin exception ex_cliente_teste; end"));
+    EXPECT_EQ(cadastrar(QStringLiteral("Ana"), QStringLiteral("Centro"), 42), 0);
     const QStringList linhas = linhasLogTexto();
     ASSERT_EQ(linhas.size(), 1);
     EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("Falha ao SetCadCliente... ")))
         << linhas[0].toStdString();
     EXPECT_TRUE(consultar("select * from tb_cliente").vazio());
+}
+
+// iFood sends more than the point-of-sale columns hold: the customer is stored all the same.
+TEST_F(Cliente, TextsLongerThanTheirColumnsAreCut)
+{
+    const int cd = dm.SetCadCliente({.bairro = QStringLiteral("b").repeated(70),
+                                     .cep = QStringLiteral("013040019"),
+                                     .cidade = QStringLiteral("c").repeated(70),
+                                     .complemento = QStringLiteral("x"),
+                                     .cpf = QStringLiteral("1").repeated(20),
+                                     .fone = QStringLiteral("9").repeated(130),
+                                     .logradouro = QStringLiteral("l").repeated(70),
+                                     .nome = QStringLiteral("n").repeated(70),
+                                     .nrEndereco = QStringLiteral("5").repeated(70),
+                                     .phoneLocalizer = QStringLiteral("7").repeated(30),
+                                     .pontoReferencia = QStringLiteral("p").repeated(80),
+                                     .uuid = QStringLiteral("u").repeated(130),
+                                     .idIfood = 77});
+    ASSERT_GT(cd, 0);
+    EXPECT_TRUE(linhasLogTexto().isEmpty());
+    const fb::Linha c = linha(cd);
+    const struct
+    {
+        const char16_t* coluna;
+        QString esperado;
+    } casos[] = {
+        {u"nome", QStringLiteral("N").repeated(60)},
+        {u"bairro", QStringLiteral("b").repeated(60)},
+        {u"cidade", QStringLiteral("C").repeated(60)},
+        {u"logradouro", QStringLiteral("L").repeated(60)},
+        {u"nrendereco", QStringLiteral("5").repeated(60)},
+        {u"pontoreferencia", QStringLiteral("P").repeated(60)},
+        {u"cep", QStringLiteral("01304001")},
+        {u"cpf", QStringLiteral("1").repeated(14)},
+        {u"foneifood", QStringLiteral("9").repeated(120)},
+        {u"phone_localizer", QStringLiteral("7").repeated(20)},
+        {u"uuidifood", QStringLiteral("u").repeated(120)},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(c[caso.coluna].toString(), caso.esperado)
+            << QString::fromUtf16(caso.coluna).toStdString();
+    // The same customer again is recognised by its id, cut the same way.
+    EXPECT_EQ(dm.SetCadCliente({.nome = QStringLiteral("n").repeated(70),
+                                .uuid = QStringLiteral("u").repeated(130),
+                                .idIfood = 78}),
+              cd);
+}
+
+// iFood's customer id is the customer; a phone localizer lasts a few hours and is then handed
+// to someone else, so it only finds a customer stored without an id.
+TEST_F(Cliente, RecognisedByIFoodIdBeforeTheLocalizer)
+{
+    executar("insert into tb_cliente (nome, idifood) values ('ANTIGO', 3000)");
+    const int antigo =
+        int(consultar("select cdcliente from tb_cliente").primeira()[u"cdcliente"].toInt());
+    std::map<std::string, int> clientes{{"antigo", antigo}};
+    const struct
+    {
+        const char* nome;
+        const char* uuid;
+        int localizador;
+        const char* quem; // a new name: a new customer
+    } passos[] = {
+        {"Ana", "uuid-ana", 1000, "ana"},
+        // Ana again with a new localizer: the same customer, her name updated.
+        {"Ana Paula", "uuid-ana", 2000, "ana"},
+        // Ana's old localizer handed to Bia: Bia is someone else.
+        {"Bia", "uuid-bia", 1000, "bia"},
+        // Ana's current localizer handed to Caio: still someone else.
+        {"Caio", "uuid-caio", 2000, "caio"},
+        // A customer stored before ids were kept is found by the localizer and gets the id.
+        {"Davi", "uuid-davi", 3000, "antigo"},
+        {"Davi", "uuid-davi", 4000, "antigo"},
+        // Without an id the localizer is all there is.
+        {"Bia", "", 1000, "bia"},
+    };
+    for (const auto& p : passos) {
+        SCOPED_TRACE(std::string(p.nome) + " " + p.uuid);
+        const int cd =
+            cadastrar(QString::fromLatin1(p.nome), QStringLiteral("Centro"), p.localizador,
+                      QStringLiteral("apto 1"), QString::fromLatin1(p.uuid));
+        ASSERT_GT(cd, 0);
+        const auto [it, novo] = clientes.emplace(p.quem, cd);
+        EXPECT_EQ(cd, it->second);
+        const fb::Linha c = linha(cd);
+        EXPECT_EQ(c[u"nome"].toString().toUpper(), QString::fromLatin1(p.nome).toUpper());
+        EXPECT_EQ(c[u"idifood"].toInt(), p.localizador);
+        // An order without the id keeps the one stored.
+        EXPECT_EQ(c[u"uuidifood"].toString(),
+                  *p.uuid ? QString::fromLatin1(p.uuid) : QStringLiteral("uuid-bia"));
+    }
+    EXPECT_EQ(consultar("select count(*) n from tb_cliente").primeira()[u"n"].toInt(), 4);
+    EXPECT_TRUE(linhasLogTexto().isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "data/catalogo.h"
 #include "data/esquema.h"
 #include "data/fb/firebird.h"
+#include "support/ambiente.h"
 #include "support/pastatemporaria.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,57 @@ TEST_F(Esquema, SeedDataAndVersion)
     EXPECT_EQ(ufs.primeira()[u"siglauf"].toString(), QStringLiteral("RO"));
     EXPECT_EQ(ufs.linhas.back()[u"cduf"].toString(), QStringLiteral("53"));
     EXPECT_EQ(ufs.linhas.back()[u"siglauf"].toString(), QStringLiteral("DF"));
+}
+
+// A database made at version 1, before lines had a weight and customers an index on their id.
+void voltaParaVersao1(Conexao& con)
+{
+    for (const char* sql :
+         {"drop index ix_tb_cliente_uuidifood", "alter table ifood_pedidos_itens drop peso",
+          "update versao_esquema set versao = 1"})
+        con.executarDireto(sql);
+}
+
+int versaoGravada(Conexao& con)
+{
+    return int(
+        Instrucao(con, "select versao from versao_esquema").abrir().primeira()[u"versao"].toInt());
+}
+
+TEST_F(Esquema, AnOlderDatabaseIsBroughtToTheCurrentVersion)
+{
+    EXPECT_TRUE(data::passosAtualizacao(data::kVersaoEsquema).empty());
+    voltaParaVersao1(con);
+    EXPECT_THROW(Instrucao(con, std::string(sqlDe("_qryInsertPedidoItensPeso"))).preparar(),
+                 std::exception);
+    for (const std::string& passo : data::passosAtualizacao(1))
+        con.executarDireto(passo);
+    EXPECT_EQ(versaoGravada(con), data::kVersaoEsquema);
+    EXPECT_NO_THROW(Instrucao(con, std::string(sqlDe("_qryInsertPedidoItensPeso"))).preparar());
+    EXPECT_FALSE(Instrucao(con, "select 1 from rdb$indices where rdb$index_name = "
+                                "'IX_TB_CLIENTE_UUIDIFOOD'")
+                     .abrir()
+                     .vazio());
+}
+
+// At start-up the data module upgrades the database it finds, once.
+TEST(EsquemaNaPartida, TheDataModuleUpgradesAnOlderDatabase)
+{
+    teste::Ambiente ambiente;
+    voltaParaVersao1(ambiente.dm.FDConnection1());
+    ambiente.dm.DataModuleCreate();
+    EXPECT_EQ(versaoGravada(ambiente.dm.FDConnection1()), data::kVersaoEsquema);
+    Instrucao(ambiente.dm.FDConnection1(),
+              "insert into ifood_pedidos_itens (cdpedido, nritem, quantity, peso) values (1, 1, "
+              "1, 0.5)")
+        .executar();
+    ambiente.dm.DataModuleCreate(); // nothing left to do
+    EXPECT_EQ(versaoGravada(ambiente.dm.FDConnection1()), data::kVersaoEsquema);
+    EXPECT_EQ(Instrucao(ambiente.dm.FDConnection1(), "select peso from ifood_pedidos_itens")
+                  .abrir()
+                  .primeira()[u"peso"]
+                  .toMoney(),
+              Money::fromRaw(5000));
 }
 
 TEST_F(Esquema, PollingRowsGetTheirOwnNumberAndAreStoredOnce)

@@ -87,6 +87,10 @@ struct GravacaoPedido : CenarioPedidos
             EXPECT_EQ(l[u"name"].toString(), i.nome);
             EXPECT_EQ(l[u"observations"].toString(), i.observacoes);
             EXPECT_EQ(l[u"quantity"].toInt(), i.quantidade);
+            if (i.peso)
+                EXPECT_EQ(l[u"peso"].toMoney(), *i.peso);
+            else
+                EXPECT_TRUE(l[u"peso"].isNull());
             EXPECT_EQ(l[u"price"].toMoney(), i.preco);
             EXPECT_EQ(l[u"discount"].toMoney(), i.desconto);
             EXPECT_EQ(l[u"totalprice"].toMoney(), i.preco * Money::fromUnits(i.quantidade));
@@ -113,7 +117,8 @@ struct GravacaoPedido : CenarioPedidos
         EXPECT_EQ(gravados, esperados);
     }
 
-    // The texts reach tb_cliente in ASCII, so upper case is the same as the column's rule.
+    // The texts reach tb_cliente in ASCII, so upper case is the same as the column's rule;
+    // each is cut to its column.
     void conferirCliente(int cd, const TIFoodRecord& r)
     {
         const int cdcliente = int(pedido(cd)[u"cdcliente"].toInt());
@@ -126,12 +131,12 @@ struct GravacaoPedido : CenarioPedidos
             consultar("select * from tb_cliente where cdcliente = :c", {{"c", cdcliente}})
                 .primeira();
         EXPECT_EQ(l[u"idifood"].toInt(), c.idIfood);
-        EXPECT_EQ(l[u"nome"].toString(), c.nome.toUpper());
-        EXPECT_EQ(l[u"bairro"].toString(), c.bairro);
-        EXPECT_EQ(l[u"cidade"].toString(), c.cidade.toUpper());
+        EXPECT_EQ(l[u"nome"].toString(), c.nome.left(60).toUpper());
+        EXPECT_EQ(l[u"bairro"].toString(), c.bairro.left(60));
+        EXPECT_EQ(l[u"cidade"].toString(), c.cidade.left(60).toUpper());
         EXPECT_EQ(l[u"complementoendereco"].toString(), c.complemento.left(60).toUpper());
         EXPECT_EQ(l[u"logradouro"].toString(), c.logradouro.left(60).toUpper());
-        EXPECT_EQ(l[u"nrendereco"].toString(), c.nrEndereco.toUpper());
+        EXPECT_EQ(l[u"nrendereco"].toString(), c.nrEndereco.left(60).toUpper());
         EXPECT_EQ(l[u"pontoreferencia"].toString(), c.pontoReferencia.left(60).toUpper());
         EXPECT_EQ(l[u"cep"].toString(), c.cep);
         EXPECT_EQ(l[u"cpf"].toString(), c.cpf);
@@ -154,6 +159,15 @@ struct GravacaoPedido : CenarioPedidos
     }
 };
 
+// The same order as another one, with a customer of its own: a known one is updated by other
+// rules (test_cliente).
+void outroPedido(Json& d, const char* id)
+{
+    d["id"] = id;
+    d["customer"]["id"] = std::string("cliente-") + id;
+    d["customer"]["phone"]["localizer"] = "11110000";
+}
+
 TEST_F(GravacaoPedido, EveryValueOfEveryDocumentReachesItsColumn)
 {
     const struct
@@ -163,12 +177,7 @@ TEST_F(GravacaoPedido, EveryValueOfEveryDocumentReachesItsColumn)
         std::function<void(Json&)> mudar;
     } casos[] = {
         {"delivery_cartao.json", false, [](Json&) {}},
-        {"delivery_cartao.json", true,
-         [](Json& d) {
-             // A customer of its own: a known one is updated by other rules (test_cliente).
-             d["id"] = "como-produtos";
-             d["customer"]["phone"]["localizer"] = "11110000";
-         }},
+        {"delivery_cartao.json", true, [](Json& d) { outroPedido(d, "como-produtos"); }},
         {"dinheiro_debito.json", false, [](Json&) {}},
         {"agendado.json", false, [](Json&) {}},
         {"sem_telefone.json", false, [](Json&) {}},
@@ -180,8 +189,22 @@ TEST_F(GravacaoPedido, EveryValueOfEveryDocumentReachesItsColumn)
         {"mesa12.json", false,
          [](Json& d) {
              d["id"] = "sem-data";
-             d["orderType"] = "DINE_IN";
+             d["orderType"] = "DRIVE_THRU";
          }},
+        {"dinheiro_sem_troco.json", false, [](Json&) {}},
+        {"textos_longos.json", false, [](Json&) {}},
+        {"peso.json", false, [](Json&) {}},
+        {"peso.json", true, [](Json& d) { outroPedido(d, "peso-como-produtos"); }},
+        {"meio_a_meio.json", false, [](Json&) {}},
+        {"meio_a_meio.json", true, [](Json& d) { outroPedido(d, "sabores-como-produtos"); }},
+        {"consumo_local.json", false, [](Json&) {}},
+        {"consumo_local.json", false,
+         [](Json& d) {
+             d["id"] = "totem";
+             d.erase("customer");
+             d["dineIn"]["table"] = "14";
+         }},
+        {"patrocinio_parceiro.json", false, [](Json&) {}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.arquivo);

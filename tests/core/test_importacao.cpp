@@ -467,6 +467,29 @@ struct ImportacaoInterrompida : Importacao
                             exists(select 1 from falhas_teste where ponto = 'desconto')) then
                             exception ex_falha_teste;
                     end)",
+                 R"(create trigger falha_conclusao for ifood_pedidos before update as
+                    begin
+                        if (new.statuspedido = 'PNA' and old.statuspedido = 'PIN' and
+                            exists(select 1 from falhas_teste where ponto = 'conclusao')) then
+                            exception ex_falha_teste;
+                    end)",
+                 R"(create trigger falha_cliente for tb_cliente before insert or update as
+                    begin
+                        if (exists(select 1 from falhas_teste where ponto = 'cliente')) then
+                            exception ex_falha_teste;
+                    end)",
+                 R"(create trigger falha_item for ifood_pedidos_itens before insert as
+                    begin
+                        if (new.nritem = 2 and
+                            exists(select 1 from falhas_teste where ponto = 'item')) then
+                            exception ex_falha_teste;
+                    end)",
+                 R"(create trigger falha_pagamento for ifood_pagamentos before insert as
+                    begin
+                        if (new.name <> 'PAGAMENTO IFOOD' and
+                            exists(select 1 from falhas_teste where ponto = 'pagamento')) then
+                            exception ex_falha_teste;
+                    end)",
                  R"(create trigger falha_marcar for ifood_polling before update as
                     begin
                         if (new.integrado = 'S' and old.integrado = 'N' and
@@ -518,9 +541,13 @@ TEST_F(ImportacaoInterrompida, CutShortAnywhereAndRunAgainGivesOneCompleteOrder)
          [&](Json&) { limparFalhas(); }},
         {"pedido sem itens", true, [&](Json& d) { d.erase("items"); },
          [&](Json& d) { d["items"] = original["items"]; }},
-        {"pagamento sem objeto cash", true,
-         [&](Json& d) { d["payments"]["methods"][0]["method"] = "CASH"; },
-         [&](Json& d) { d["payments"]["methods"][0]["method"] = "CREDIT"; }},
+        {"pagamento recusado", true, [&](Json&) { plantar("pagamento"); },
+         [&](Json&) { limparFalhas(); }},
+        {"item recusado", true, [&](Json&) { plantar("item"); }, [&](Json&) { limparFalhas(); }},
+        {"cliente da entrega recusado", true, [&](Json&) { plantar("cliente"); },
+         [&](Json&) { limparFalhas(); }},
+        {"conclusao recusada", true, [&](Json&) { plantar("conclusao"); },
+         [&](Json&) { limparFalhas(); }},
         {"evento nao marcado", true, [&](Json&) { plantar("marcar"); },
          [&](Json&) { limparFalhas(); }},
     };
@@ -572,6 +599,104 @@ TEST_F(ImportacaoInterrompida, CutShortAnywhereAndRunAgainGivesOneCompleteOrder)
                           "select 1 from ifood_pagamentos where cdpedido = 0")
                     .vazio());
     EXPECT_EQ(consultar("select count(*) n from tb_cliente").primeira()[u"n"].toInt(), 1);
+}
+
+// A completion the database refuses leaves nothing behind, not even a confirmation on iFood:
+// the event waits and the next cycle imports and confirms the order.
+TEST_F(ImportacaoInterrompida, ARefusedCompletionIsNeitherMarkedNorConfirmed)
+{
+    worker->FAceitaPedidoAuto = true;
+    const QString id = colocarPedido(QStringLiteral("retirada.json"));
+    plantar("conclusao");
+    worker->GetOrder();
+
+    EXPECT_EQ(integrado(id), QStringLiteral("N"));
+    EXPECT_EQ(cdDe(id), 0);
+    EXPECT_TRUE(consultar("select 1 from ifood_pedidos_itens union all select 1 from "
+                          "ifood_pagamentos union all select 1 from tb_cliente")
+                    .vazio());
+    for (const auto& r : sim.requisicoes())
+        EXPECT_EQ(r.metodo, "GET");
+    const QStringList texto = linhasLogTexto();
+    ASSERT_EQ(texto.size(), 1);
+    EXPECT_TRUE(texto[0].startsWith(QStringLiteral("Falha ao atualizar pedido... ")))
+        << texto[0].toStdString();
+
+    limparFalhas();
+    sim.limparRequisicoes();
+    worker->GetOrder();
+    EXPECT_EQ(integrado(id), QStringLiteral("S"));
+    EXPECT_EQ(statusDe(cdDe(id)), QStringLiteral("PEA"));
+    ASSERT_EQ(sim.requisicoes().size(), 2u);
+    EXPECT_EQ(sim.requisicoes()[1].metodo, "POST");
+}
+
+// Every shape of real order that used to lose something, in one poll: none loses a line, a
+// customer, a payment or its event.
+TEST_F(Importacao, EveryShapeOfRealOrderInOnePoll)
+{
+    const struct
+    {
+        const char* arquivo;
+        size_t itens, pagamentos;
+        int tipo;
+    } casos[] = {
+        {"dinheiro_sem_troco.json", 1, 1, 1},
+        {"textos_longos.json", 1, 1, 1},
+        {"peso.json", 3, 1, 2},
+        {"meio_a_meio.json", 4, 1, 1},
+        {"consumo_local.json", 2, 1, 3},
+        {"patrocinio_parceiro.json", 1, 2, 1},
+    };
+    std::vector<QString> ids;
+    for (const auto& c : casos)
+        ids.push_back(colocarPedido(QString::fromLatin1(c.arquivo)));
+    worker->GetOrder();
+
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        SCOPED_TRACE(casos[i].arquivo);
+        const int cd = cdDe(ids[i]);
+        ASSERT_GT(cd, 0);
+        const fb::Linha p = pedido(cd);
+        EXPECT_EQ(p[u"statuspedido"].toString(), QStringLiteral("PNA"));
+        EXPECT_EQ(p[u"tipoentrega"].toInt(), casos[i].tipo);
+        EXPECT_GT(p[u"cdcliente"].toInt(), 0);
+        EXPECT_EQ(itens(cd).tamanho(), casos[i].itens);
+        EXPECT_EQ(pagamentos(cd).tamanho(), casos[i].pagamentos);
+        EXPECT_EQ(integrado(ids[i]), QStringLiteral("S"));
+    }
+    EXPECT_TRUE(linhasLogTexto().isEmpty()) << logTexto().toStdString();
+
+    const int semTroco = cdDe(ids[0]);
+    EXPECT_EQ(pedido(semTroco)[u"changefor"].toMoney(), Money());
+    EXPECT_EQ(pagamentos(semTroco).primeira()[u"name"].toString(), QStringLiteral("CASH"));
+
+    const fb::Linha longo = cliente(cdDe(ids[1]));
+    EXPECT_EQ(longo[u"nome"].toString(),
+              QStringLiteral("MARIA APARECIDA DOS SANTOS OLIVEIRA FIGUEIREDO DE ALBUQUERQU"));
+    EXPECT_EQ(longo[u"cep"].toString(), QStringLiteral("01304001"));
+    EXPECT_EQ(longo[u"bairro"].toString().size(), 60);
+    EXPECT_EQ(itens(cdDe(ids[1])).primeira()[u"observations"].toString().size(), 255);
+
+    conferirItens(itens(cdDe(ids[2])),
+                  {{1, 730, 0, "Queijo minas frescal (0,500 kg)", "N", 1, "29.95", "29.95"},
+                   {1, 931, 730, "Fatiado", "S", 1, "2", "2"},
+                   {2, 731, 0, "Pao frances", "N", 12, "0.75", "9"}});
+    EXPECT_EQ(itens(cdDe(ids[2])).primeira()[u"peso"].toMoney(), m("0.5"));
+
+    conferirItens(itens(cdDe(ids[3])), {{1, 150, 0, "Pizza grande 2 sabores", "N", 1, "0", "0"},
+                                        {1, 950, 150, "Escolha 2 sabores", "S", 1, "58", "58"},
+                                        {1, 951, 950, "1/2 Calabresa", "S", 1, "0", "0"},
+                                        {1, 952, 950, "1/2 Quatro queijos", "S", 1, "4", "4"}});
+
+    const fb::Linha local = pedido(cdDe(ids[4]));
+    EXPECT_EQ(local[u"mode"].toString(), QStringLiteral("DINE_IN"));
+    EXPECT_EQ(local[u"deliverydatetime"].toDateTime(), utc(10, 19, 20));
+    EXPECT_EQ(cliente(cdDe(ids[4]))[u"nome"].toString(), QStringLiteral("BRUNO TEIXEIRA"));
+
+    const fb::Linha parceiro = pedido(cdDe(ids[5]));
+    EXPECT_EQ(parceiro[u"valordesconto"].toMoney(), m("15"));
+    EXPECT_EQ(parceiro[u"responsaveldesconto"].toString(), QStringLiteral("Parceiro EXTERNAL"));
 }
 
 } // namespace

@@ -203,6 +203,34 @@ TEST(LerPedido, HeaderAndTotalsOfEachDocument)
          "0",
          "0",
          "2024-05-10T18:05:00.000Z"},
+        // Eaten at the restaurant: an indoor order dated by its dineIn.
+        {"consumo_local.json",
+         "8805",
+         TipoEntrega::Indoor,
+         MomentoPedido::Imediato,
+         utc(10, 19, 20),
+         {},
+         {},
+         "33.9",
+         "33.9",
+         "0",
+         "0",
+         "0",
+         "2024-05-10T19:00:00.000Z"},
+        // Cash without a cash object: no change asked for.
+        {"dinheiro_sem_troco.json",
+         "8801",
+         TipoEntrega::Delivery,
+         MomentoPedido::Imediato,
+         utc(10, 19, 45),
+         {},
+         {},
+         "32",
+         "27",
+         "5",
+         "0",
+         "0",
+         "2024-05-10T19:00:00.000Z"},
         {"balcao.json",
          "3377",
          TipoEntrega::Indoor,
@@ -259,12 +287,20 @@ TEST(LerPedido, CustomerAndAddressOfEachDocument)
         {"dinheiro_debito.json", "Marina Souza", "0b9f4c1e-2d3a-4b5c-8d7e-6f5a4b3c2d1e", 55012873,
          "0800 705 0500", "55012873", "", "Avenida Paulista, 900", "900", "Bela Vista", "Sao Paulo",
          "", "01310100", " ", ""},
-        // Without a phone the customer's id is its number, and that is no number.
+        // Without a phone there is no number: iFood's id alone recognises the customer.
         {"sem_telefone.json", "Tiago Rocha", "f47ac10b-58cc-4372-a567-0e02b2c3d479", 0, "", "",
          "55566677788", "Rua XV de Novembro, 300", "300", "Centro", "Curitiba", "Sala 5",
-         "80020310", " ",
-         "Falha ao cadastrar o cliente... 'f47ac10b-58cc-4372-a567-0e02b2c3d479' is not a valid "
-         "integer value"},
+         "80020310", " ", ""},
+        // Read whole (the customer's columns cut them); the postal code reduced to its digits.
+        {"textos_longos.json", "Maria Aparecida dos Santos Oliveira Figueiredo de Albuquerque Neta",
+         "c1a2b3c4-0000-4000-8000-000000008802", 61230002, "0800 705 0500", "61230002",
+         "12345678909", "Avenida Brigadeiro Luis Antonio, 1200", "1200",
+         "Jardim Paulista Residencial Parque das Flores do Campo Belo Sul", "Sao Paulo", "",
+         "01304001", " Portaria 24h", ""},
+        // Eaten at the restaurant without a table: the customer as at a table.
+        {"consumo_local.json", "Bruno Teixeira", "c1a2b3c4-0000-4000-8000-000000008805", 61230005,
+         "0800 705 0500", "61230005", "", "NO LOCAL", "NO LOCAL", "NO LOCAL", "NO LOCAL",
+         "NO LOCAL", "00000000", "NO LOCAL ", ""},
         {"retirada.json", "Lucia Fernandes", "7d6c5b4a-3f2e-4d1c-9b0a-1a2b3c4d5e6f", 31178844,
          "0800 705 0500", "31178844", "98765432100", "RETIRADA", "RETIRADA", "RETIRADA", "RETIRADA",
          "RETIRADA", "00000000", "RETIRADA ", ""},
@@ -301,6 +337,44 @@ TEST(LerPedido, CustomerAndAddressOfEachDocument)
     EXPECT_TRUE(balcao.cabecalho.mesaIndoor.isEmpty());
 }
 
+TEST(LerPedido, DineInAtATableOrAtATotemWithoutCustomer)
+{
+    const struct
+    {
+        const char* nome;
+        std::function<void(Json&)> mudar;
+        const char *mesa, *cliente, *endereco, *uuid;
+        int idIfood;
+    } casos[] = {
+        {"como veio", [](Json&) {}, "", "Bruno Teixeira", "NO LOCAL",
+         "c1a2b3c4-0000-4000-8000-000000008805", 61230005},
+        {"com mesa", [](Json& d) { d["dineIn"]["table"] = "7"; }, "7", "Bruno Teixeira", "7",
+         "c1a2b3c4-0000-4000-8000-000000008805", 61230005},
+        {"mesa longa", [](Json& d) { d["dineIn"]["table"] = std::string(30, 'M'); },
+         "MMMMMMMMMMMMMMMMMMMM", "Bruno Teixeira", "MMMMMMMMMMMMMMMMMMMM",
+         "c1a2b3c4-0000-4000-8000-000000008805", 61230005},
+        // At a totem nobody says who they are: a counter customer made of the date.
+        {"totem sem cliente", [](Json& d) { d.erase("customer"); }, "", "BALCAO", "BALCAO",
+         "20240510192000000", 2024051019},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Json doc = documento("consumo_local.json");
+        c.mudar(doc);
+        const TIFoodRecord r = ler(doc);
+        EXPECT_EQ(r.cabecalho.tipoEntrega, TipoEntrega::Indoor);
+        EXPECT_TRUE(r.cabecalho.consumoNoLocal);
+        EXPECT_EQ(r.cabecalho.modoIndoor, QStringLiteral("DINE_IN"));
+        EXPECT_EQ(r.cabecalho.mesaIndoor, QString::fromLatin1(c.mesa));
+        EXPECT_EQ(r.cliente.nome, QString::fromLatin1(c.cliente));
+        EXPECT_EQ(r.cliente.logradouro, QString::fromLatin1(c.endereco));
+        EXPECT_EQ(r.cliente.cep, QStringLiteral("00000000"));
+        EXPECT_EQ(r.cliente.uuid, QString::fromLatin1(c.uuid));
+        EXPECT_EQ(r.cliente.idIfood, c.idIfood);
+        EXPECT_TRUE(r.avisoCliente.isEmpty());
+    }
+}
+
 TEST(LerPedido, PaymentsAndDiscountsOfEachDocument)
 {
     const struct
@@ -323,6 +397,13 @@ TEST(LerPedido, PaymentsAndDiscountsOfEachDocument)
         {"codigo_texto.json", {"DIGITAL_WALLET/VISA/true/ONLINE/39.9000"}, {}, "0", ""},
         {"mesa12.json", {"MEAL_VOUCHER/TICKET/false/OFFLINE/29.7000"}, {}, "0", ""},
         {"balcao.json", {"CASH/CASH/false/OFFLINE/15.0000"}, {}, "0", ""},
+        {"dinheiro_sem_troco.json", {"CASH/CASH/false/OFFLINE/32.0000"}, {}, "0", ""},
+        // A partner's share counts in the discount, with who pays it.
+        {"patrocinio_parceiro.json",
+         {"CREDIT/VISA/true/ONLINE/36.0000"},
+         {m("5")},
+         "15",
+         "Parceiro EXTERNAL"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.arquivo);
@@ -378,6 +459,29 @@ TEST(LerPedido, LinesOfEachDocumentWithOptionsAsOptionsOrAsProducts)
          {"1 0 0 N 1 29.9000 0.0000 Pizza broto de portuguesa",
           "2 1001 0 N 1 5.0000 0.0000 Agua com gas"}},
         {"retirada.json", false, {"1 620 0 N 1 22.0000 0.0000 Acai 500ml"}},
+        // Half a kilo: one line of the half kilo's price; its option counted once.
+        {"peso.json",
+         false,
+         {"1 730 0 N 1 29.9500 0.0000 Queijo minas frescal (0,500 kg)",
+          "1 931 730 S 1 2.0000 0.0000 Fatiado", "2 731 0 N 12 0.7500 0.0000 Pao frances"}},
+        {"peso.json",
+         true,
+         {"1 730 0 N 1 29.9500 0.0000 Queijo minas frescal (0,500 kg)",
+          "2 931 0 N 1 2.0000 0.0000 Fatiado", "3 731 0 N 12 0.7500 0.0000 Pao frances"}},
+        // The flavours go under their option as the option goes under its product.
+        {"meio_a_meio.json",
+         false,
+         {"1 150 0 N 1 0.0000 0.0000 Pizza grande 2 sabores",
+          "1 950 150 S 1 58.0000 0.0000 Escolha 2 sabores",
+          "1 951 950 S 1 0.0000 0.0000 1/2 Calabresa",
+          "1 952 950 S 1 4.0000 0.0000 1/2 Quatro queijos"}},
+        {"meio_a_meio.json",
+         true,
+         {"1 150 0 N 1 0.0000 0.0000 Pizza grande 2 sabores",
+          "2 950 0 N 1 58.0000 0.0000 Escolha 2 sabores", "3 951 0 N 1 0.0000 0.0000 1/2 Calabresa",
+          "4 952 0 N 1 4.0000 0.0000 1/2 Quatro queijos"}},
+        // A remark longer than its column is cut, the line kept.
+        {"textos_longos.json", false, {"1 520 0 N 1 42.0000 0.0000 Lasanha a bolonhesa"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.arquivo) + (c.comoProdutos ? " como produtos" : ""));
@@ -388,6 +492,48 @@ TEST(LerPedido, LinesOfEachDocumentWithOptionsAsOptionsOrAsProducts)
     // Characters the database cannot take never reach it.
     EXPECT_EQ(ler(documento("retirada.json")).linhas[0].item.observacoes,
               QStringLiteral("Bem gelado ? por favor"));
+    const ItemPedido longo = ler(documento("textos_longos.json")).linhas[0].item;
+    EXPECT_EQ(longo.observacoes.size(), 255);
+    EXPECT_TRUE(longo.observacoes.startsWith(QStringLiteral("Por favor, caprichar no recheio")));
+    EXPECT_EQ(ler(documento("peso.json")).linhas[0].item.peso, m("0.5"));
+    EXPECT_FALSE(ler(documento("peso.json")).linhas[2].item.peso.has_value());
+}
+
+TEST(LerPedido, WeighedAndFractionalQuantities)
+{
+    const struct
+    {
+        const char* quantidade; // JSON
+        const char* unidade;
+        const char* linha;
+        const char* peso; // empty: none
+    } casos[] = {
+        {"0.5", "KG", "1 1 0 N 1 5.0000 0.0000 Pao (0,500 kg)", "0.5"},
+        {"1.235", "KG", "1 1 0 N 1 12.3500 0.0000 Pao (1,235 kg)", "1.235"},
+        {"2", "KG", "1 1 0 N 1 20.0000 0.0000 Pao (2,000 kg)", "2"},
+        {"\"0.25\"", "kg", "1 1 0 N 1 2.5000 0.0000 Pao (0,250 kg)", "0.25"},
+        {"0.5", "UN", "1 1 0 N 1 5.0000 0.0000 Pao (0,500 un)", "0.5"},
+        {"3", "UN", "1 1 0 N 3 10.0000 0.0000 Pao", ""},
+        {"\"meio\"", "KG", "Falha ao gravar produtos... 'meio' is not a valid integer value", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.quantidade) + " " + c.unidade);
+        Json doc = minimo();
+        doc["items"][0]["quantity"] = Json::parse(c.quantidade);
+        doc["items"][0]["unit"] = c.unidade;
+        const TIFoodRecord r = ler(doc);
+        EXPECT_EQ(textos(linhas(r)), textos(std::vector<const char*>{c.linha}));
+        EXPECT_EQ(r.linhas[0].item.peso,
+                  *c.peso ? std::optional<Money>(m(c.peso)) : std::optional<Money>());
+    }
+    // The name keeps room for the weight.
+    Json doc = minimo();
+    doc["items"][0]["name"] = std::string(130, 'Q');
+    doc["items"][0]["quantity"] = 0.5;
+    doc["items"][0]["unit"] = "KG";
+    const QString nome = ler(doc).linhas[0].item.nome;
+    EXPECT_EQ(nome.size(), 120);
+    EXPECT_TRUE(nome.endsWith(QStringLiteral("Q (0,500 kg)"))) << nome.toStdString();
 }
 
 TEST(LerPedido, CashChangeWhereverTheCashMethodStands)
@@ -400,6 +546,8 @@ TEST(LerPedido, CashChangeWhereverTheCashMethodStands)
             "card": {"brand": "ELO"}})");
     Json dinheiroTexto = dinheiro;
     dinheiroTexto["cash"]["changeFor"] = "\"100.00\"";
+    Json semTroco = dinheiro;
+    semTroco.erase("cash");
     const struct
     {
         const char* nome;
@@ -411,6 +559,8 @@ TEST(LerPedido, CashChangeWhereverTheCashMethodStands)
         {"so cartao", {cartao}, "0"},
         {"troco como texto entre aspas", {cartao, dinheiroTexto}, "100"},
         {"o ultimo dinheiro vale", {dinheiroTexto, cartao, dinheiro}, "50"},
+        {"dinheiro sem objeto cash", {cartao, semTroco}, "0"},
+        {"dinheiro sem troco por ultimo", {dinheiro, semTroco}, "0"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -467,8 +617,15 @@ TEST(LerPedido, FeesAndSponsorships)
          "0",
          true,
          {m("2")},
-         "3.25",
-         "iFood"},
+         "12.25",
+         "Parceiro OUTRO"},
+        {"parceiro de nome longo",
+         R"({"benefits": [{"sponsorshipValues": [{"name": "BANCO PARCEIRO DE CASHBACK DO PROGRAMA DE PONTOS DO CLIENTE", "value": 1}]}]})",
+         "0",
+         true,
+         {},
+         "1",
+         "Parceiro BANCO PARCEIRO DE CASHBACK DO PROGRAMA DE PONTOS DO"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -514,10 +671,33 @@ TEST(LerPedido, OrderTypesAndTimings)
          utc(10, 14, 0), ""},
         {"tipo desconhecido sem data",
          [](Json& d) {
-             d["orderType"] = "DINE_IN";
+             d["orderType"] = "DRIVE_THRU";
              d.erase("delivery");
          },
          TipoEntrega::Outro,
+         MomentoPedido::Imediato,
+         {},
+         {},
+         {},
+         ""},
+        {"consumo no local",
+         [](Json& d) {
+             d["orderType"] = "DINE_IN";
+             d.erase("delivery");
+             d["dineIn"] = {{"deliveryDateTime", "2024-05-10T08:15:00-03:00"}};
+         },
+         TipoEntrega::Indoor,
+         MomentoPedido::Imediato,
+         utc(10, 11, 15),
+         {},
+         {},
+         ""},
+        {"consumo no local sem dineIn",
+         [](Json& d) {
+             d["orderType"] = "DINE_IN";
+             d.erase("delivery");
+         },
+         TipoEntrega::Indoor,
          MomentoPedido::Imediato,
          {},
          {},
@@ -577,7 +757,7 @@ TEST(LerPedido, OrderTypesAndTimings)
     }
     // Of another type, the order has no customer to register.
     Json outro = minimo();
-    outro["orderType"] = "DINE_IN";
+    outro["orderType"] = "DRIVE_THRU";
     const TIFoodRecord r = ler(outro);
     EXPECT_EQ(r.cliente, (ClienteIFood{.pontoReferencia = QStringLiteral(" ")}));
     EXPECT_EQ(r.avisoCliente,
@@ -600,7 +780,6 @@ TEST(LerPedido, MissingRequiredMembersStopTheOrder)
         {"delivery.deliveryAddress", [](Json& d) { d["delivery"].erase("deliveryAddress"); }},
         {"payments", [](Json& d) { d.erase("payments"); }},
         {"payments.methods", [](Json& d) { d["payments"]["methods"] = Json::object(); }},
-        {"cash", [](Json& d) { d["payments"]["methods"][0]["method"] = "CASH"; }},
         {"items", [](Json& d) { d["items"] = "nenhum"; }},
     };
     for (const auto& c : casos) {
