@@ -297,7 +297,9 @@ bool T_frmMain::eventFilter(QObject* objeto, QEvent* evento)
     // from another application does not count, so only these closings arm the sequence.
     if (evento->type() == QEvent::Hide && !evento->spontaneous() && objeto->isWidgetType()) {
         auto* janela = static_cast<QWidget*>(objeto);
-        if (janela->isWindow()) {
+        // A window shown without taking the focus (the pending-orders alert) gives nothing
+        // back when it goes: the operator's search and selection stay as they are.
+        if (janela->isWindow() && !janela->testAttribute(Qt::WA_ShowWithoutActivating)) {
             switch (janela->windowType()) {
             case Qt::Window:
             case Qt::Dialog:

@@ -134,8 +134,12 @@ inline constexpr InstrucaoNomeada kCatalogo[] = {
     {"_qryListaPagamentos",
      "select p.cdpagamento, p.cdpedido, p.method, p.name, p.prepaid, p.\"TYPE\", p.\"VALUE\" from "
      "ifood_pagamentos p where p.cdpedido = :cdpedido order by p.cdpagamento"},
-    {"_qryPedidosNaoAceito", "select t.cdpedido from ifood_pedidos t where t.datapedido between "
-                             ":pdatainicial and :pdatafinal and t.statuspedido = 'PNA'"},
+    // Through the list's procedure, so that the alert counts the orders the board shows.
+    {"_qryPedidosNaoAceito",
+     "select t.cdpedido from SPPESQUISAPEDIDOSIFOOD('N', :pdatainicial, :pdatafinal, null, "
+     "'PNA', null, null) t"},
+    {"_qryGravaFusoLocal", "update or insert into fuso_local (cdfuso, minutos) values (1, "
+                           ":minutos) matching (cdfuso)"},
     {"_qryListaPedidoExport_Entregador",
      "select p.cdpedido, p.cdintegracao, p.cdloja_norvexa, p.changefor, p.datapedido, "
      "p.dataaceite, p.deliverydatetimeend, p.deliveryfee, p.nomeloja, p.obs, p.reference, "

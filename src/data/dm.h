@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,8 +48,13 @@ public:
     static QString TextoTipoChamada(const fb::Valor& tipochamada);
 
     // The order list of the board.
+    // vCodigoiFood: the order's display id as typed (surrounding blanks ignored), empty or
+    // 0 for none.
     bool ListaPedidos(const QDateTime& vPegaDataInicial, const QDateTime& vPegaDataFinal,
                       int vIndex, int vCodigoiFood, int vSeqDelivery, const QString& vNome);
+    bool ListaPedidos(const QDateTime& vPegaDataInicial, const QDateTime& vPegaDataFinal,
+                      int vIndex, const QString& vCodigoiFood, int vSeqDelivery,
+                      const QString& vNome);
     // Closes and opens the list again with the parameters last set; counters untouched.
     void ReabreListaPedido();
     const std::vector<PedidoListado>& ListaPedido() const { return FListaPedido; }
@@ -65,9 +71,11 @@ private:
     void CriaBancoSeAusente();
     void ExecutaScriptAtualizacao();
     void NotificaLista(bool contadores);
+    void GravaFusoLocal();
 
     bool FForcedWrites;
     std::vector<PedidoListado> FListaPedido;
+    std::optional<int> FFusoGravado;
     ContadoresStatus FContadores;
     IVisaoListaPedidos* FVisaoLista = nullptr;
 };

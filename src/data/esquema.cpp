@@ -1,6 +1,7 @@
 #include "esquema.h"
 
 #include <iterator>
+#include <string_view>
 
 namespace talvoro::data {
 
@@ -17,6 +18,17 @@ const char* const kGeradores[] = {
     "create sequence gen_ifood_pedidosl_id",
     "create sequence gen_ifood_polling_id",
 };
+
+// The machine's offset from UTC in minutes, written by the program: iFood's scheduled windows
+// are stored in UTC and the engine has no time zones to read them as the operator's day.
+const char* const kTabelaFusoLocal = R"(create table fuso_local (
+    cdfuso integer not null,
+    minutos integer not null,
+    constraint pk_fuso_local primary key (cdfuso)
+))";
+
+const char* const kIndiceAgendamento =
+    "create index ix_ifood_pedidos_agendamento on ifood_pedidos (deliverydatetimestart)";
 
 const char* const kTabelas[] = {
     R"(create table ifood_pedidos (
@@ -176,6 +188,7 @@ const char* const kTabelas[] = {
     constraint pk_tb_produto primary key (cdproduto)
 ))",
     "create table versao_esquema (versao integer not null)",
+    kTabelaFusoLocal,
 };
 
 const char* const kIndices[] = {
@@ -203,6 +216,7 @@ const char* const kIndices[] = {
     "create index ix_logs_cdpedido on logs (cdpedido)",
     "create index ix_tb_cliente_idifood on tb_cliente (idifood)",
     "create index ix_tb_cliente_uuidifood on tb_cliente (uuidifood)",
+    kIndiceAgendamento,
 };
 
 const char* const kGatilhos[] = {
@@ -231,47 +245,12 @@ begin
 end)",
 };
 
-const char* const kProcedimentos[] = {
-    R"(create procedure sp_status_pedido_polling (
-    poperacao integer,
-    pcodigo integer)
-as
-begin
-    if (poperacao = 0) then
-        update ifood_polling set integrado = 'S' where codigo = :pcodigo;
-    else if (poperacao = 1) then
-        update ifood_polling set statuspedidoaceito = 'S' where codigo = :pcodigo;
-    else if (poperacao = 2) then
-        update ifood_polling set statuspedidocancelado = 'S' where codigo = :pcodigo;
-    else if (poperacao = 3) then
-        update ifood_polling set statuspedidoconfirmado = 'S' where codigo = :pcodigo;
-    else if (poperacao = 4) then
-        update ifood_polling set statuspedidoretirado = 'S' where codigo = :pcodigo;
-    else
-        exception ex_operacao_invalida using
-            (coalesce(cast(poperacao as varchar(11)), 'null'), 'sp_status_pedido_polling');
-end)",
-    R"(create procedure SP_GET_SEQDELIVERY (
-    data timestamp)
-returns (
-    seqdelivery integer)
-as
-declare variable inicio timestamp;
-declare variable fim timestamp;
-begin
-    inicio = cast(cast(coalesce(data, current_timestamp) as date) as timestamp);
-    fim = dateadd(1 day to inicio);
-    select coalesce(max(p.seqdelivery), 0) + 1
-      from ifood_pedidos p
-     where p.datapedido >= :inicio and p.datapedido < :fim
-      into :seqdelivery;
-    suspend;
-end)",
-    // Every operation applies the date range; PNOME, when not blank, keeps the orders whose
-    // customer's name or any of its phones contains it, ignoring case. "cdpedido + 0" keeps
-    // the engine from walking every order through the descending index: sorting the range's
-    // rows is cheaper.
-    R"(create procedure SPPESQUISAPEDIDOSIFOOD (
+// Every operation applies the date range, to the day an order was taken in and, for a
+// scheduled one, to the local day it is due as well; PNOME, when not blank, keeps the orders
+// whose customer's name or any of its phones contains it, ignoring case. "cdpedido + 0" keeps
+// the engine from walking every order through the descending index: sorting the range's
+// rows is cheaper.
+const char* const kPesquisaPedidos = R"(create procedure SPPESQUISAPEDIDOSIFOOD (
     poperacao varchar(1),
     pdatainicial timestamp,
     pdatafinal timestamp,
@@ -323,11 +302,13 @@ returns (
     cep type of column tb_cliente.cep)
 as
 declare variable filtro varchar(60);
+declare variable fuso integer;
 begin
     if (poperacao is null or poperacao not in ('T', 'S', 'X', 'N', 'C', 'Q')) then
         exception ex_operacao_invalida using
             (coalesce(poperacao, 'null'), 'SPPESQUISAPEDIDOSIFOOD');
     filtro = trim(coalesce(pnome, ''));
+    select coalesce(max(f.minutos), 0) from fuso_local f into :fuso;
     for select p.cdpedido, p.cdpedidovexo, p.reference, p.shortreference, p.seqdelivery,
                p.statuspedido, p.statuspedidointegrado, p.isagendado, p.deliverydatetime,
                p.deliverydatetimestart, p.deliverydatetimeend, p.datapedido, p.dataaceite,
@@ -339,7 +320,11 @@ begin
                c.pontoreferencia, c.bairro, c.cidade, c.cep
           from ifood_pedidos p
           left join tb_cliente c on c.cdcliente = p.cdcliente
-         where p.datapedido between :pdatainicial and :pdatafinal
+         where (p.datapedido between :pdatainicial and :pdatafinal
+                or (p.isagendado = 'S'
+                    and p.deliverydatetimestart
+                        between dateadd(-:fuso minute to :pdatainicial)
+                            and dateadd(-:fuso minute to :pdatafinal)))
            and (:poperacao = 'T'
                 or (:poperacao = 'S' and p.statuspedido = :pstatus)
                 or (:poperacao = 'X' and p.statuspedido = 'PCC')
@@ -363,7 +348,45 @@ begin
                :pontoreferencia, :bairro, :cidade, :cep
     do
         suspend;
+end)";
+
+const char* const kProcedimentos[] = {
+    R"(create procedure sp_status_pedido_polling (
+    poperacao integer,
+    pcodigo integer)
+as
+begin
+    if (poperacao = 0) then
+        update ifood_polling set integrado = 'S' where codigo = :pcodigo;
+    else if (poperacao = 1) then
+        update ifood_polling set statuspedidoaceito = 'S' where codigo = :pcodigo;
+    else if (poperacao = 2) then
+        update ifood_polling set statuspedidocancelado = 'S' where codigo = :pcodigo;
+    else if (poperacao = 3) then
+        update ifood_polling set statuspedidoconfirmado = 'S' where codigo = :pcodigo;
+    else if (poperacao = 4) then
+        update ifood_polling set statuspedidoretirado = 'S' where codigo = :pcodigo;
+    else
+        exception ex_operacao_invalida using
+            (coalesce(cast(poperacao as varchar(11)), 'null'), 'sp_status_pedido_polling');
 end)",
+    R"(create procedure SP_GET_SEQDELIVERY (
+    data timestamp)
+returns (
+    seqdelivery integer)
+as
+declare variable inicio timestamp;
+declare variable fim timestamp;
+begin
+    inicio = cast(cast(coalesce(data, current_timestamp) as date) as timestamp);
+    fim = dateadd(1 day to inicio);
+    select coalesce(max(p.seqdelivery), 0) + 1
+      from ifood_pedidos p
+     where p.datapedido >= :inicio and p.datapedido < :fim
+      into :seqdelivery;
+    suspend;
+end)",
+    kPesquisaPedidos,
     // The generator's name arrives as data: it must name a user generator, and it reaches
     // the dynamic statement only quoted, never as SQL text of its own.
     R"(create procedure sp_atualizanr_generator (
@@ -502,6 +525,19 @@ const char* const kVersao2[] = {
     "create index ix_tb_cliente_uuidifood on tb_cliente (uuidifood)",
 };
 
+std::string alteraProcedimento(const char* criacao)
+{
+    std::string sql = criacao;
+    sql.replace(0, std::string_view("create").size(), "alter");
+    return sql;
+}
+
+// Version 3: scheduled orders are also listed on the local day they are due.
+std::vector<std::string> versao3()
+{
+    return {kTabelaFusoLocal, kIndiceAgendamento, alteraProcedimento(kPesquisaPedidos)};
+}
+
 } // namespace
 
 std::vector<std::string> passosAtualizacao(int versaoGravada)
@@ -511,6 +547,10 @@ std::vector<std::string> passosAtualizacao(int versaoGravada)
         return passos;
     if (versaoGravada < 2)
         passos.assign(std::begin(kVersao2), std::end(kVersao2));
+    if (versaoGravada < 3) {
+        const std::vector<std::string> v3 = versao3();
+        passos.insert(passos.end(), v3.begin(), v3.end());
+    }
     passos.push_back("update versao_esquema set versao = " + std::to_string(kVersaoEsquema));
     return passos;
 }

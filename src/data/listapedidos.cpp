@@ -65,12 +65,29 @@ std::vector<T> linhasDe(const fb::Resultado& resultado, T (*le)(const fb::Linha&
     return linhas;
 }
 
+// Minutes the machine's clock is ahead of UTC now.
+int fusoLocalMinutos()
+{
+    return int(QDateTime::currentDateTime().offsetFromUtc() / 60);
+}
+
 } // namespace
 
 bool TDM::ListaPedidos(const QDateTime& vPegaDataInicial, const QDateTime& vPegaDataFinal,
                        int vIndex, int vCodigoiFood, int vSeqDelivery, const QString& vNome)
 {
+    return ListaPedidos(vPegaDataInicial, vPegaDataFinal, vIndex,
+                        vCodigoiFood != 0 ? QString::number(vCodigoiFood) : QString(), vSeqDelivery,
+                        vNome);
+}
+
+bool TDM::ListaPedidos(const QDateTime& vPegaDataInicial, const QDateTime& vPegaDataFinal,
+                       int vIndex, const QString& vCodigoiFood, int vSeqDelivery,
+                       const QString& vNome)
+{
+    const QString codigo = vCodigoiFood.trimmed();
     try {
+        GravaFusoLocal();
         // The day runs to its last instant: an order taken at 23:59:30 belongs to it.
         PegaDataInicial = dataHora(vPegaDataInicial.date(), QTime(0, 0));
         PegaDataFinal = dataHora(vPegaDataFinal.date(), QTime(23, 59, 59, 999));
@@ -84,10 +101,10 @@ bool TDM::ListaPedidos(const QDateTime& vPegaDataInicial, const QDateTime& vPega
             q.param("pstatus", fb::Valor());
             q.param("pshortreference", fb::Valor());
             q.param("pseqdelivery", vSeqDelivery);
-        } else if (vCodigoiFood != 0) {
+        } else if (!codigo.isEmpty()) {
             q.param("poperacao", QStringLiteral("C"));
             q.param("pstatus", fb::Valor());
-            q.param("pshortreference", QString::number(vCodigoiFood));
+            q.param("pshortreference", codigo);
             q.param("pseqdelivery", fb::Valor());
         } else {
             const FiltroStatus& f =
@@ -105,6 +122,17 @@ bool TDM::ListaPedidos(const QDateTime& vPegaDataInicial, const QDateTime& vPega
     FContadores = contar(FListaPedido);
     NotificaLista(true);
     return FListaPedido.empty();
+}
+
+// The list's procedure and the alert read the scheduled windows, kept in UTC, with the offset
+// last written here; it is written again only when the machine's offset changed.
+void TDM::GravaFusoLocal()
+{
+    const int minutos = fusoLocalMinutos();
+    if (FFusoGravado == minutos)
+        return;
+    Query("_qryGravaFusoLocal").param("minutos", minutos).executar();
+    FFusoGravado = minutos;
 }
 
 void TDM::ReabreListaPedido()

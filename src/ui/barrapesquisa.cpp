@@ -94,7 +94,8 @@ TBarraPesquisa::TBarraPesquisa(QWidget* pai)
     campo(_combStatus, QStringLiteral("_combStatus"), QStringLiteral("Situação:"), 166, 2, 0);
 
     _edtNrPedido = new QLineEdit(this);
-    _edtNrPedido->setValidator(new QRegularExpressionValidator(digitos, _edtNrPedido));
+    // Display ids are not always numbers ("A1B2"); the column holds 20 characters.
+    _edtNrPedido->setMaxLength(20);
     campo(_edtNrPedido, QStringLiteral("_edtNrPedido"), QStringLiteral("Pedido Ifood:"), 76, 2, 1);
 
     _btnPesquisar = new QPushButton(this);
@@ -120,7 +121,7 @@ FiltroPedidos TBarraPesquisa::Filtro() const
     FiltroPedidos f;
     f.data = dataHora(_dataPedido->date(), QTime(0, 0));
     f.status = std::max(0, _combStatus->currentIndex());
-    f.nrPedido = numeroOuZero(_edtNrPedido);
+    f.nrPedido = _edtNrPedido->text().trimmed();
     f.seqDelivery = numeroOuZero(_edtSeqDelivery);
     f.nomeTel = _edtNomeTel->text();
     return f;

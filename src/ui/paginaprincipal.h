@@ -10,7 +10,7 @@ struct FiltroPedidos
 {
     QDateTime data;      // _dataPedido: the day listed (first and last date)
     int status = 0;      // _combStatus: item index, 0 "Todas"
-    int nrPedido = 0;    // _edtNrPedido, 0 when empty or not a number
+    QString nrPedido;    // _edtNrPedido: the display id as typed, trimmed
     int seqDelivery = 0; // _edtSeqDelivery, 0 when empty or not a number
     QString nomeTel;     // _edtNomeTel
 };

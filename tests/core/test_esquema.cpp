@@ -40,6 +40,30 @@ protected:
         return i.executar();
     }
 
+    // Pending, taken in at `quando`, due from `inicioUtc`.
+    int novoAgendado(QDateTime quando, QDateTime inicioUtc, const char* shortReference)
+    {
+        const int cd = novoPedido(quando, 1, "PNA", shortReference, shortReference);
+        Instrucao(con, "update ifood_pedidos set isagendado = 'S', deliverydatetimestart = :d "
+                       "where cdpedido = :c")
+            .param("d", inicioUtc)
+            .param("c", cd)
+            .executar();
+        return cd;
+    }
+
+    std::vector<int64_t> listaDoDia(int dia)
+    {
+        return coluna(rodar("_qryListaPedido", {{"POPERACAO", QStringLiteral("T")},
+                                                {"PDATAINICIAL", em(dia, 0)},
+                                                {"PDATAFINAL", em(dia, 23, 59)},
+                                                {"PNOME", nullptr},
+                                                {"PSTATUS", nullptr},
+                                                {"PSHORTREFERENCE", nullptr},
+                                                {"PSEQDELIVERY", nullptr}}),
+                      u"CDPEDIDO");
+    }
+
     int novoPedido(QDateTime quando, int seq, const char* status, const char* reference,
                    const char* shortReference)
     {
@@ -167,9 +191,40 @@ TEST_F(Esquema, SeedDataAndVersion)
     EXPECT_EQ(ufs.linhas.back()[u"siglauf"].toString(), QStringLiteral("DF"));
 }
 
+// The list's procedure as version 2 had it: scheduled orders only on the day they were taken.
+std::string procedimentoDaVersao2()
+{
+    std::string sql;
+    for (const std::string& s : data::ddlEsquema())
+        if (s.starts_with("create procedure SPPESQUISAPEDIDOSIFOOD"))
+            sql = "alter" + s.substr(std::string_view("create").size());
+    const auto corta = [&sql](std::string_view de, std::string_view ate, std::string_view por) {
+        const size_t i = sql.find(de);
+        const size_t f = sql.find(ate, i);
+        EXPECT_TRUE(i != std::string::npos && f != std::string::npos) << de;
+        if (i != std::string::npos && f != std::string::npos)
+            sql.replace(i, f + ate.size() - i, por);
+    };
+    corta("declare variable fuso", ";\n", "");
+    corta("    select coalesce(max(f.minutos)", ";\n", "");
+    corta("where (p.datapedido", ":pdatafinal)))",
+          "where p.datapedido between :pdatainicial and :pdatafinal");
+    return sql;
+}
+
+// A database made at version 2, before scheduled orders were listed on the day they are due.
+void voltaParaVersao2(Conexao& con)
+{
+    con.executarDireto(procedimentoDaVersao2());
+    for (const char* sql : {"drop index ix_ifood_pedidos_agendamento", "drop table fuso_local",
+                            "update versao_esquema set versao = 2"})
+        con.executarDireto(sql);
+}
+
 // A database made at version 1, before lines had a weight and customers an index on their id.
 void voltaParaVersao1(Conexao& con)
 {
+    voltaParaVersao2(con);
     for (const char* sql :
          {"drop index ix_tb_cliente_uuidifood", "alter table ifood_pedidos_itens drop peso",
           "update versao_esquema set versao = 1"})
@@ -196,6 +251,48 @@ TEST_F(Esquema, AnOlderDatabaseIsBroughtToTheCurrentVersion)
                                 "'IX_TB_CLIENTE_UUIDIFOOD'")
                      .abrir()
                      .vazio());
+}
+
+TEST_F(Esquema, AVersion2DatabaseListsScheduledOrdersOnTheirDay)
+{
+    voltaParaVersao2(con);
+    const int agendado = novoAgendado(em(1, 10), em(2, 15), "A1");
+    EXPECT_EQ(listaDoDia(2), std::vector<int64_t>{});
+    for (const std::string& passo : data::passosAtualizacao(2))
+        con.executarDireto(passo);
+    EXPECT_EQ(versaoGravada(con), data::kVersaoEsquema);
+    rodar("_qryGravaFusoLocal", {{"minutos", -180}});
+    EXPECT_EQ(listaDoDia(2), std::vector<int64_t>{agendado});
+    EXPECT_EQ(listaDoDia(1), std::vector<int64_t>{agendado});
+    EXPECT_FALSE(Instrucao(con, "select 1 from rdb$indices where rdb$index_name = "
+                                "'IX_IFOOD_PEDIDOS_AGENDAMENTO'")
+                     .abrir()
+                     .vazio());
+}
+
+// The window is kept in UTC; at three hours behind, 01:30 UTC of the 3rd is still the 2nd.
+TEST_F(Esquema, ScheduledOrderIsListedOnTheLocalDayItIsDueAndOnTheDayItWasTaken)
+{
+    rodar("_qryGravaFusoLocal", {{"minutos", -180}});
+    rodar("_qryGravaFusoLocal", {{"minutos", -180}}); // one row, written again
+    const int meioDia = novoAgendado(em(1, 10), em(2, 15), "A1");
+    const int noite = novoAgendado(em(1, 10), em(3, 1, 30), "A2");
+    const int cedo = novoAgendado(em(1, 10), em(2, 2, 59), "A3");
+    const int naoAgendado = novoPedido(em(1, 11), 4, "PNA", "n1", "N1");
+    Instrucao(con, "update ifood_pedidos set deliverydatetimestart = :d where cdpedido = :c")
+        .param("d", em(2, 15))
+        .param("c", naoAgendado)
+        .executar();
+    EXPECT_EQ(listaDoDia(1), (std::vector<int64_t>{naoAgendado, cedo, noite, meioDia}));
+    EXPECT_EQ(listaDoDia(2), (std::vector<int64_t>{noite, meioDia}));
+    EXPECT_EQ(listaDoDia(3), std::vector<int64_t>{});
+
+    // The alert counts what the board lists as waiting.
+    const Resultado pendentes = rodar(
+        "_qryPedidosNaoAceito", {{"pdatainicial", em(2, 0)}, {"pdatafinal", em(2, 23, 59, 59)}});
+    EXPECT_EQ(pendentes.tamanho(), 2u);
+    EXPECT_EQ(Instrucao(con, "select count(*) n from fuso_local").abrir().primeira()[u"n"].toInt(),
+              1);
 }
 
 // At start-up the data module upgrades the database it finds, once.

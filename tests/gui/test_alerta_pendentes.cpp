@@ -1,18 +1,22 @@
-#include "apoio.h"
+#include "apoio_quadro.h"
 
 #include "base/datahora.h"
+#include "support/fusohorario.h"
 #include "support/simulador.h"
 #include "ui/alertapendentes.h"
+#include "ui/barrapesquisa.h"
 #include "ui/clicaveis.h"
 #include "ui/toggleswitch.h"
 #include "worker/integracao.h"
 #include "worker/worker.h"
 
+#include <QDateEdit>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +139,75 @@ TEST(AlertaPendentes, DeslizaSoaEFechaSemPrenderOPrograma)
     ASSERT_TRUE(esperarAte([] { return TFAlertaMsg::Atual() == nullptr; }));
     EXPECT_EQ(tons.frequencias, std::vector<int>({5000, 1000, 3000, 5000, 7000}));
     EXPECT_EQ(tons.duracoes, std::vector<int>(5, 200));
+}
+
+// The alert comes back every half interval while orders wait: its closing must not run the
+// window's activation, which would put the search back on today and drop the selection.
+TEST(AlertaPendentes, FecharOAvisoMantemAPesquisaEASelecao)
+{
+    JanelaDeTeste t;
+    T_frmMain& j = *t.janela;
+    TonsGravados tons;
+    ui::TPaginaPedidos& p = pagina(j);
+    ui::TBarraPesquisa& barra = *p.Panel12;
+    const QDate ontem = QDate::currentDate().addDays(-1);
+    PedidoTeste pt;
+    pt.datapedido = dataHora(ontem, QTime(12, 0));
+    const int cd = inserePedido(t.ambiente.dm, pt);
+    pt.shortReference = QStringLiteral("1002");
+    inserePedido(t.ambiente.dm, pt);
+    barra._dataPedido->setDate(ontem);
+    clicar(barra._btnPesquisar);
+    clicarCartao(j, linhaDoPedido(j, cd));
+    ASSERT_EQ(j.PedidoSelecionado().CdPedido, cd);
+    j._lblUltAtualizacao->setText(QStringLiteral("01/02/2024 10:00:00"));
+
+    QSignalSpy ativada(&j, &T_frmMain::Ativada);
+    j.ExibeAlerta(1, QStringLiteral("Talvoro"));
+    TFAlertaMsg* alerta = TFAlertaMsg::Atual();
+    ASSERT_NE(alerta, nullptr);
+    clicar(alerta->Image1);
+    ASSERT_TRUE(esperarAte([] { return TFAlertaMsg::Atual() == nullptr; }));
+    // Whatever the closing posted has run once two rounds of posted calls have.
+    for (int volta = 0; volta < 2; ++volta) {
+        bool passou = false;
+        QTimer::singleShot(0, &j, [&passou] { passou = true; });
+        ASSERT_TRUE(esperarAte([&passou] { return passou; }));
+    }
+    EXPECT_EQ(ativada.count(), 0);
+    EXPECT_EQ(barra._dataPedido->date(), ontem);
+    EXPECT_EQ(j.PedidoSelecionado().CdPedido, cd);
+    EXPECT_EQ(j._lblUltAtualizacao->text(), u"01/02/2024 10:00:00");
+
+    // The program's other windows still bring the activation back.
+    EXPECT_TRUE(t.abreEFechaDialogo());
+    EXPECT_EQ(barra._dataPedido->date(), QDate::currentDate());
+}
+
+// An order taken yesterday for today waits today.
+TEST(AlertaPendentes, ContaOAgendadoParaHoje)
+{
+    FusoHorario fuso("America/Sao_Paulo");
+    JanelaDeTeste t;
+    T_frmMain& j = *t.janela;
+    ASSERT_NE(j.vTThreadIFOOD, nullptr);
+    TonsGravados tons;
+    const QDate hoje = QDate::currentDate();
+    for (const QDateTime& inicioUtc : {dataHora(hoje, QTime(15, 0)), dataHora(hoje, QTime(1, 0))}) {
+        PedidoTeste pt;
+        pt.shortReference = formatDataHora(QStringLiteral("hh:nn"), inicioUtc);
+        pt.datapedido = dataHora(hoje.addDays(-1), QTime(9, 0));
+        pt.agendado = true;
+        pt.inicioUtc = inicioUtc;
+        pt.fimUtc = inicioUtc.addSecs(1800);
+        inserePedido(t.ambiente.dm, pt);
+    }
+    verificarPendentes(j);
+    TFAlertaMsg* alerta = TFAlertaMsg::Atual();
+    ASSERT_NE(alerta, nullptr); // 15:00 UTC is noon today; 01:00 UTC was last night
+    EXPECT_EQ(alerta->Tag, 1);
+    clicar(alerta->Image1);
+    EXPECT_TRUE(esperarAte([] { return TFAlertaMsg::Atual() == nullptr; }));
 }
 
 TEST(AlertaPendentes, RepousaAcimaDaBarraDeTarefas)

@@ -419,7 +419,7 @@ TEST(Pesquisa, RegrasDaBarraDePesquisa)
 
     // Inputs: digits only in the two number boxes, upper case in the name box.
     QTest::keyClicks(barra._edtNrPedido, QStringLiteral("12ab3"));
-    EXPECT_EQ(barra._edtNrPedido->text(), u"123");
+    EXPECT_EQ(barra._edtNrPedido->text(), u"12ab3");
     QTest::keyClicks(barra._edtSeqDelivery, QStringLiteral("x4-5"));
     EXPECT_EQ(barra._edtSeqDelivery->text(), u"45");
     QTest::keyClicks(barra._edtNomeTel, QStringLiteral("joao "));
@@ -485,6 +485,84 @@ TEST(Pesquisa, RegrasDaBarraDePesquisa)
     ASSERT_EQ(modelo.Quantidade(), 1);
     EXPECT_EQ(numeroListado(0), u"5000");
     barra._edtNomeTel->clear();
+}
+
+// Display ids are not always numbers; the box finds the order by the text typed.
+TEST(Pesquisa, PedidoIfoodPeloCodigoDeExibicao)
+{
+    JanelaDeTeste t;
+    T_frmMain& j = *t.janela;
+    ui::TBarraPesquisa& barra = *pagina(j).Panel12;
+    ui::TModeloPedidos& modelo = *pagina(j).DBCtrlGrid1->Modelo();
+    for (const char* ref : {"A1B2", "A1B", "1234", "01234"}) {
+        PedidoTeste pt;
+        pt.shortReference = QString::fromLatin1(ref);
+        inserePedido(t.ambiente.dm, pt);
+    }
+    const struct
+    {
+        const char* digitado;
+        const char* achado;
+    } casos[] = {{"A1B2", "A1B2"}, {"  A1B ", "A1B"}, {"1234", "1234"}, {"01234", "01234"}};
+    for (const auto& c : casos) {
+        barra._edtNrPedido->clear();
+        QTest::keyClicks(barra._edtNrPedido, QString::fromLatin1(c.digitado));
+        clicar(barra._btnPesquisar);
+        ASSERT_EQ(modelo.Quantidade(), 1) << c.digitado;
+        EXPECT_EQ(modelo.Pedido(0).shortReference, QString::fromLatin1(c.achado));
+    }
+    barra._edtNrPedido->clear();
+    QTest::keyClicks(barra._edtNrPedido, QStringLiteral("ZZ9"));
+    clicar(barra._btnPesquisar);
+    EXPECT_EQ(modelo.Quantidade(), 0);
+}
+
+// An order taken yesterday for today is on today's board and counters, and still on
+// yesterday's; its window is kept in UTC and read in the operator's local day.
+TEST(Pesquisa, AgendadoApareceNoDiaDaEntregaENoDoPedido)
+{
+    FusoHorario fuso("America/Sao_Paulo");
+    JanelaDeTeste t;
+    T_frmMain& j = *t.janela;
+    ui::TPaginaPedidos& p = pagina(j);
+    ui::TBarraPesquisa& barra = *p.Panel12;
+    ui::TModeloPedidos& modelo = *p.DBCtrlGrid1->Modelo();
+    const QDate hoje = QDate::currentDate();
+    const struct
+    {
+        const char* ref;
+        QDateTime inicioUtc;
+        bool agendado;
+    } pedidos[] = {
+        {"HOJE", dataHora(hoje, QTime(14, 0)), true},             // 11:00 today
+        {"NOITE", dataHora(hoje.addDays(1), QTime(2, 30)), true}, // 23:30 today
+        {"ONTEM", dataHora(hoje, QTime(1, 30)), true},            // 22:30 yesterday
+        {"IMEDIATO", dataHora(hoje, QTime(14, 0)), false},
+    };
+    for (const auto& d : pedidos) {
+        PedidoTeste pt;
+        pt.shortReference = QString::fromLatin1(d.ref);
+        pt.datapedido = dataHora(hoje.addDays(-1), QTime(10, 0));
+        pt.agendado = d.agendado;
+        pt.inicioUtc = d.inicioUtc;
+        pt.fimUtc = d.inicioUtc.addSecs(1800);
+        inserePedido(t.ambiente.dm, pt);
+    }
+    const auto listados = [&] {
+        QStringList refs;
+        for (int i = 0; i < modelo.Quantidade(); ++i)
+            refs << modelo.Pedido(i).shortReference;
+        refs.sort();
+        return refs;
+    };
+    barra._dataPedido->setDate(hoje);
+    clicar(barra._btnPesquisar);
+    EXPECT_EQ(listados(), (QStringList{QStringLiteral("HOJE"), QStringLiteral("NOITE")}));
+    EXPECT_EQ(p._panResumoPedido->_lblStatusNovos->text(), u"02");
+    barra._dataPedido->setDate(hoje.addDays(-1));
+    clicar(barra._btnPesquisar);
+    EXPECT_EQ(listados(), (QStringList{QStringLiteral("HOJE"), QStringLiteral("IMEDIATO"),
+                                       QStringLiteral("NOITE"), QStringLiteral("ONTEM")}));
 }
 
 TEST(Pesquisa, EnterNaDataENaJanelaEODiaAteOUltimoSegundo)
