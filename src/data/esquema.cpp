@@ -532,10 +532,27 @@ std::string alteraProcedimento(const char* criacao)
     return sql;
 }
 
+// The point-of-sale side may supply its own body for a procedure: only a body this program
+// wrote (it raises ex_operacao_invalida, an exception of ours) is replaced.
+std::string alteraSeForNosso(const char* procedimento, const char* criacao)
+{
+    std::string alter = alteraProcedimento(criacao);
+    std::string citado;
+    for (char c : alter)
+        citado += c == '\'' ? std::string("''") : std::string(1, c);
+    return std::string("execute block as begin if (exists(select 1 from rdb$procedures where "
+                       "rdb$procedure_name = '") +
+           procedimento +
+           "' and rdb$procedure_source containing 'ex_operacao_invalida')) then execute "
+           "statement '" +
+           citado + "'; end";
+}
+
 // Version 3: scheduled orders are also listed on the local day they are due.
 std::vector<std::string> versao3()
 {
-    return {kTabelaFusoLocal, kIndiceAgendamento, alteraProcedimento(kPesquisaPedidos)};
+    return {kTabelaFusoLocal, kIndiceAgendamento,
+            alteraSeForNosso("SPPESQUISAPEDIDOSIFOOD", kPesquisaPedidos)};
 }
 
 } // namespace
@@ -545,13 +562,17 @@ std::vector<std::string> passosAtualizacao(int versaoGravada)
     std::vector<std::string> passos;
     if (versaoGravada >= kVersaoEsquema)
         return passos;
-    if (versaoGravada < 2)
+    // Each version's steps are followed by its own record, so an upgrade cut short resumes
+    // at the version it had reached.
+    if (versaoGravada < 2) {
         passos.assign(std::begin(kVersao2), std::end(kVersao2));
+        passos.push_back("update versao_esquema set versao = 2");
+    }
     if (versaoGravada < 3) {
         const std::vector<std::string> v3 = versao3();
         passos.insert(passos.end(), v3.begin(), v3.end());
+        passos.push_back("update versao_esquema set versao = 3");
     }
-    passos.push_back("update versao_esquema set versao = " + std::to_string(kVersaoEsquema));
     return passos;
 }
 

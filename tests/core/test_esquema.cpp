@@ -270,6 +270,28 @@ TEST_F(Esquema, AVersion2DatabaseListsScheduledOrdersOnTheirDay)
                      .vazio());
 }
 
+// A body the point-of-sale side supplied for the list procedure is its own: the upgrade leaves
+// it as it is.
+TEST_F(Esquema, TheUpgradeLeavesAListProcedureItDidNotWriteAlone)
+{
+    voltaParaVersao2(con);
+    const std::string alheio =
+        "alter procedure SPPESQUISAPEDIDOSIFOOD (poperacao varchar(1), pdatainicial timestamp, "
+        "pdatafinal timestamp, pnome varchar(60), pstatus varchar(3), pshortreference "
+        "varchar(20), pseqdelivery integer) returns (cdpedido integer) as begin "
+        "/* corpo do PDV */ cdpedido = -1; suspend; end";
+    con.executarDireto(alheio);
+    for (const std::string& passo : data::passosAtualizacao(2))
+        con.executarDireto(passo);
+    EXPECT_EQ(versaoGravada(con), data::kVersaoEsquema);
+    const QString fonte = Instrucao(con, "select rdb$procedure_source fonte from rdb$procedures "
+                                         "where rdb$procedure_name = 'SPPESQUISAPEDIDOSIFOOD'")
+                              .abrir()
+                              .primeira()[u"fonte"]
+                              .toString();
+    EXPECT_TRUE(fonte.contains(QStringLiteral("corpo do PDV"))) << fonte.toStdString();
+}
+
 // The window is kept in UTC; at three hours behind, 01:30 UTC of the 3rd is still the 2nd.
 TEST_F(Esquema, ScheduledOrderIsListedOnTheLocalDayItIsDueAndOnTheDayItWasTaken)
 {
