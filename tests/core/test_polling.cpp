@@ -273,6 +273,8 @@ TEST_F(PollingTeste, UmEventoRuimNaoSeguraOsSeguintes)
 TEST_F(PollingTeste, PedeOsEventosDasLojasCadastradas)
 {
     const std::string principal = sim::IFoodSim::kMerchantPadrao;
+    c.s.sim.definirMerchant("loja-b", "Loja B");
+    c.s.sim.definirMerchant("outra", "Outra");
     c.s.sim.adicionarPedido(Json{{"id", "o-principal"}, {"merchant", {{"id", principal}}}});
     c.s.sim.adicionarPedido(Json{{"id", "o-b"}, {"merchant", {{"id", "loja-b"}}}});
     c.s.sim.adicionarPedido(Json{{"id", "o-outra"}, {"merchant", {{"id", "outra"}}}});
