@@ -41,6 +41,8 @@ inline constexpr InstrucaoNomeada kCatalogo[] = {
      "update ifood_pedidos set responsaveldesconto = :responsaveldesconto, valordesconto = "
      ":valordesconto where cdpedido = :cdpedido"},
     {"_qryCdLoja_by_MerchanID", "select cdloja_norvexa from loja where id = :id"},
+    // The merchants the polling asks for: every registered store.
+    {"_qryMerchantsLoja", "select id from loja where id is not null order by cdloja"},
     {"_qryInsertPedidoItens",
      "insert into ifood_pedidos_itens ( cdpedido, externalcode, externalcode_pai, name, "
      "isauxiliar, nritem, observations, quantity, discount, price, statusintegrado, totalprice) "
@@ -134,6 +136,12 @@ inline constexpr InstrucaoNomeada kCatalogo[] = {
     {"_qryListaPagamentos",
      "select p.cdpagamento, p.cdpedido, p.method, p.name, p.prepaid, p.\"TYPE\", p.\"VALUE\" from "
      "ifood_pagamentos p where p.cdpedido = :cdpedido order by p.cdpagamento"},
+    // Today's orders taken in from iFood that are still waiting for their confirmation.
+    {"_qryPedidosAConfirmar",
+     "select t.cdpedido, t.reference from ifood_pedidos t where t.datapedido between "
+     ":pdatainicial and :pdatafinal and t.statuspedido = 'PNA' and coalesce(t.statusaceite, "
+     "'N') <> 'S' and t.cdintegracao = 0 and coalesce(t.reference, '') <> '' order by "
+     "t.cdpedido"},
     // Through the list's procedure, so that the alert counts the orders the board shows.
     {"_qryPedidosNaoAceito",
      "select t.cdpedido from SPPESQUISAPEDIDOSIFOOD('N', :pdatainicial, :pdatafinal, null, "

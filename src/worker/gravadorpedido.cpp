@@ -4,7 +4,10 @@
 
 #include <QSaveFile>
 
+#include <nlohmann/json.hpp>
+
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 
 namespace talvoro {
@@ -29,6 +32,31 @@ void gravarArquivoPedido(const QString& caminho, const QString& texto)
 fb::Valor dataOuNulo(const QDateTime& data)
 {
     return data.isValid() ? fb::Valor(data) : fb::Valor();
+}
+
+// merchant.id of the order text, empty when it has none.
+QString merchantDoPedido(const QString& texto)
+{
+    const auto pedido = nlohmann::json::parse(texto.toStdString(), nullptr, false);
+    if (!pedido.is_object())
+        return {};
+    const auto merchant = pedido.find("merchant");
+    if (merchant == pedido.end() || !merchant->is_object())
+        return {};
+    const auto id = merchant->find("id");
+    return id != merchant->end() && id->is_string() ? QString::fromStdString(id->get<std::string>())
+                                                    : QString();
+}
+
+// The store registered under a merchant id, none when it is not registered.
+std::optional<int> lojaDoMerchant(data::InstrucoesPreparadas& instrucoes, const QString& id)
+{
+    if (id.isEmpty())
+        return std::nullopt;
+    const fb::Resultado lojas = instrucoes("_qryCdLoja_by_MerchanID").param("id", id).abrir();
+    if (lojas.vazio() || lojas.primeira()[u"cdloja_norvexa"].isNull())
+        return std::nullopt;
+    return int(lojas.primeira()[u"cdloja_norvexa"].toInt());
 }
 
 } // namespace
@@ -217,7 +245,10 @@ void GravadorPedido::Completa(int cdPedido, int cdCliente, const TIFoodRecord& p
     }
     int cdLoja = 1;
     try {
-        cdLoja = CdLoja();
+        // One token may serve several stores: the order goes to the store it was placed at.
+        const std::optional<int> daLoja =
+            lojaDoMerchant(m_instrucoes, merchantDoPedido(pedido.texto));
+        cdLoja = daLoja ? *daLoja : CdLoja();
     } catch (const std::exception& e) {
         m_log(QStringLiteral("Falha ao gravar o pedido... ") + erroDe(e));
         throw PedidoNaoGravado(e.what());
@@ -228,11 +259,7 @@ void GravadorPedido::Completa(int cdPedido, int cdCliente, const TIFoodRecord& p
 // The store of the merchant this program serves, 1 when it has none.
 int GravadorPedido::CdLoja()
 {
-    const fb::Resultado lojas =
-        m_instrucoes("_qryCdLoja_by_MerchanID").param("id", m_merchantId).abrir();
-    if (lojas.vazio() || lojas.primeira()[u"cdloja_norvexa"].isNull())
-        return 1;
-    return int(lojas.primeira()[u"cdloja_norvexa"].toInt());
+    return lojaDoMerchant(m_instrucoes, m_merchantId).value_or(1);
 }
 
 void GravadorPedido::CompletaPedido(const TIFoodRecord& pedido, const TotaisPedido& t,

@@ -23,6 +23,16 @@ QString TThreadNFe_NFCe::NormalizaTexto(const QString& texto)
 
 void TThreadNFe_NFCe::GetOrder()
 {
+    FConfirmacaoTentada.clear();
+    ImportaEventos();
+    // An order left unconfirmed (its confirmation refused for the moment or cut short, or its
+    // order resumed by a later event) is confirmed here, once per run.
+    if (FAceitaPedidoAuto)
+        ConfirmaPendentes();
+}
+
+void TThreadNFe_NFCe::ImportaEventos()
+{
     const ifood::ChamadaRest chamada(FRest, FInterromper);
     FRest->FRestClient.BaseURL = ifood::raizPedidos();
     FRest->FRestClient.ContentType = ifood::kJson;

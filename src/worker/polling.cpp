@@ -10,6 +10,14 @@
 
 namespace talvoro {
 
+// One received event, its members as texts (absent or null members give a null text).
+struct EventoPolling
+{
+    QString id, code, orderId, createdAt;
+    std::string json; // as received, for the log
+    bool objeto = true;
+};
+
 namespace {
 
 using ifood::Json;
@@ -19,15 +27,24 @@ constexpr size_t kMaximoIdsAck = 2000;
 // Places of _qryUpdatepollingEnviadoIds.
 constexpr size_t kIdsPorMarcacao = 50;
 
+// iFood answers 413 to a polling that names more merchants than this.
+constexpr qsizetype kMaximoMerchantsPolling = 100;
+
 QString formatado(const Json& json)
 {
     return QString::fromStdString(json.dump(4, ' ', false, Json::error_handler_t::replace));
 }
 
-// One received event, its members as texts (absent or null members give a null text).
-struct Evento
+std::string compacto(const Json& json)
 {
-    QString id, code, orderId, createdAt;
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// An event that no later poll can make storable.
+class EventoInvalido : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
 };
 
 QString membroTexto(const Json& elemento, const char* nome)
@@ -37,21 +54,23 @@ QString membroTexto(const Json& elemento, const char* nome)
         return {};
     if (it->is_string())
         return QString::fromStdString(it->get<std::string>());
-    return QString::fromStdString(it->dump(-1, ' ', false, Json::error_handler_t::replace));
+    return QString::fromStdString(compacto(*it));
 }
 
-std::vector<Evento> carregarEventos(const Json& lista)
+std::vector<EventoPolling> carregarEventos(const Json& lista)
 {
     if (!lista.is_array())
         throw std::runtime_error("A resposta do polling não é uma lista de eventos");
-    std::vector<Evento> eventos;
+    std::vector<EventoPolling> eventos;
     eventos.reserve(lista.size());
     for (const Json& elemento : lista) {
-        if (!elemento.is_object())
-            throw std::runtime_error("Evento do polling não é um objeto: " +
-                                     elemento.dump(-1, ' ', false, Json::error_handler_t::replace));
+        if (!elemento.is_object()) {
+            eventos.push_back({{}, {}, {}, {}, compacto(elemento), false});
+            continue;
+        }
         eventos.push_back({membroTexto(elemento, "id"), membroTexto(elemento, "code"),
-                           membroTexto(elemento, "orderId"), membroTexto(elemento, "createdAt")});
+                           membroTexto(elemento, "orderId"), membroTexto(elemento, "createdAt"),
+                           compacto(elemento)});
     }
     return eventos;
 }
@@ -60,10 +79,39 @@ std::vector<Evento> carregarEventos(const Json& lista)
 
 void TThreadNFe_NFCe::Polling()
 {
+    const QStringList merchants = MerchantsDoPolling();
+    if (merchants.isEmpty()) {
+        PollingDe(QString());
+        return;
+    }
+    for (qsizetype i = 0; i < merchants.size(); i += kMaximoMerchantsPolling)
+        PollingDe(merchants.mid(i, kMaximoMerchantsPolling).join(u','));
+}
+
+// Every registered store and the main one, each once; none when neither is known.
+QStringList TThreadNFe_NFCe::MerchantsDoPolling()
+{
+    QStringList ids;
+    const auto acrescenta = [&ids](const QString& id) {
+        const QString limpo = id.trimmed();
+        if (!limpo.isEmpty() && !ids.contains(limpo))
+            ids.push_back(limpo);
+    };
+    acrescenta(FMerchantID);
+    for (const fb::Linha& loja : FDM.Query("_qryMerchantsLoja").abrir().linhas)
+        acrescenta(loja[u"id"].toString());
+    return ids;
+}
+
+// merchants: the value of x-polling-merchants, empty for no header.
+void TThreadNFe_NFCe::PollingDe(const QString& merchants)
+{
     const QString operacao = QStringLiteral("Polling");
     ifood::ChamadaRest rest(FRest, FInterromper);
     rest->PreparaChamadaJson(ifood::raizPedidos(), ifood::Metodo::GET,
                              QStringLiteral("events:polling"), FToken);
+    if (!merchants.isEmpty())
+        rest->FRestRequest.AddHeader(QStringLiteral("x-polling-merchants"), merchants);
     ifood::registrarEnvio(FDM, operacao, *rest);
     rest->Execute();
 
@@ -80,23 +128,8 @@ void TThreadNFe_NFCe::Polling()
         texto = formatado(json);
         ifood::registrarRetorno(FDM, QStringLiteral("Retorno"), operacao, *rest,
                                 ifood::tabelas::polling());
-        const std::vector<Evento> eventos = carregarEventos(json);
-
-        // The first event that cannot be stored ends the loop quietly; it and the ones after
-        // it are not acknowledged, so iFood offers them again.
-        try {
-            for (const Evento& e : eventos) {
-                if (e.id.isEmpty())
-                    throw std::runtime_error("Evento sem id");
-                if (FDM.PollingExiste(e.id))
-                    continue;
-                const std::optional<QDateTime> dtHrSis = isoParaUtc(e.createdAt);
-                if (!dtHrSis)
-                    throw std::runtime_error("createdAt inválido: " + e.createdAt.toStdString());
-                FDM.PollingInsere(e.id, e.code, e.orderId, e.createdAt, *dtHrSis);
-            }
-        } catch (const std::exception&) {
-        }
+        for (const EventoPolling& e : carregarEventos(json))
+            GuardaEventoOuDescarta(e);
     } catch (const std::exception& e) {
         GravaLogArquivo(QStringLiteral("Falha ao fazer polling... ") + QString::fromUtf8(e.what()) +
                         corpo);
@@ -108,25 +141,62 @@ void TThreadNFe_NFCe::Polling()
     FJanela.MostraDiagnostico(*texto);
 }
 
+// iFood offers an unacknowledged event first on every poll: one that cannot be stored must
+// not hold back the ones after it. One that never can be is acknowledged with the stored
+// ones, so that it stops coming; one whose insert failed is offered again and retried.
+void TThreadNFe_NFCe::GuardaEventoOuDescarta(const EventoPolling& e)
+{
+    try {
+        GuardaEvento(e);
+    } catch (const std::exception& falha) {
+        GravaLogArquivo(QStringLiteral("Falha ao gravar evento do polling... ") +
+                        QString::fromUtf8(falha.what()) + QStringLiteral(" Evento: ") +
+                        QString::fromStdString(e.json));
+        const bool invalido = dynamic_cast<const EventoInvalido*>(&falha) != nullptr;
+        if (invalido && !e.id.isEmpty() &&
+            std::find(FEventosDescartados.begin(), FEventosDescartados.end(), e.id) ==
+                FEventosDescartados.end())
+            FEventosDescartados.push_back(e.id);
+    }
+}
+
+void TThreadNFe_NFCe::GuardaEvento(const EventoPolling& e)
+{
+    if (!e.objeto)
+        throw EventoInvalido("O evento não é um objeto");
+    if (e.id.isEmpty())
+        throw EventoInvalido("Evento sem id");
+    if (FDM.PollingExiste(e.id))
+        return;
+    const std::optional<QDateTime> dtHrSis = isoParaUtc(e.createdAt);
+    if (!dtHrSis)
+        throw EventoInvalido("createdAt inválido: " + e.createdAt.toStdString());
+    FDM.PollingInsere(e.id, e.code, e.orderId, e.createdAt, *dtHrSis);
+}
+
 void TThreadNFe_NFCe::Acknowledgment()
 {
-    const fb::Resultado pendentes = FDM.Query("_qryPolling").abrir();
-    if (pendentes.vazio())
+    std::vector<QString> pendentes;
+    for (const fb::Linha& linha : FDM.Query("_qryPolling").abrir().linhas)
+        pendentes.push_back(linha[u"id"].toString());
+    for (const QString& id : FEventosDescartados) {
+        if (std::find(pendentes.begin(), pendentes.end(), id) == pendentes.end())
+            pendentes.push_back(id);
+    }
+    if (pendentes.empty())
         return;
 
     // In requests iFood accepts; each answered 202 marks exactly its own events. A failure
     // answer does not hold back the requests after it: the first one is raised at the end.
     const QString operacao = QStringLiteral("Acknowledgment");
     std::optional<std::runtime_error> primeiraFalha;
-    for (size_t inicio = 0; inicio < pendentes.tamanho(); inicio += kMaximoIdsAck) {
-        const size_t fim = std::min(pendentes.tamanho(), inicio + kMaximoIdsAck);
-        std::vector<QString> ids;
-        ids.reserve(fim - inicio);
+    for (size_t inicio = 0; inicio < pendentes.size(); inicio += kMaximoIdsAck) {
+        const size_t fim = std::min(pendentes.size(), inicio + kMaximoIdsAck);
+        const std::vector<QString> ids(pendentes.begin() + ptrdiff_t(inicio),
+                                       pendentes.begin() + ptrdiff_t(fim));
         Json corpo = Json::array();
-        for (size_t i = inicio; i < fim; ++i) {
-            ids.push_back(pendentes.linhas[i][u"id"].toString());
-            corpo.push_back(Json{{"id", ids.back().toStdString()}});
-        }
+        for (const QString& id : ids)
+            corpo.push_back(Json{{"id", id.toStdString()}});
 
         ifood::ChamadaRest rest(FRest, FInterromper);
         rest->PreparaChamadaJson(ifood::raizPedidos(), ifood::Metodo::POST,
@@ -156,6 +226,9 @@ void TThreadNFe_NFCe::MarcaEventosReconhecidos(const std::vector<QString>& ids)
         return n;
     }();
     // One acknowledged request, one transaction: its events are marked all or none.
+    std::erase_if(FEventosDescartados, [&ids](const QString& id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    });
     fb::Transacao transacao(FDM.FDConnection1());
     auto& q = FDM.Query("_qryUpdatepollingEnviadoIds");
     for (size_t inicio = 0; inicio < ids.size(); inicio += kIdsPorMarcacao) {

@@ -30,6 +30,13 @@ constexpr GrupoStatus kGrupos[] = {
      u"IFOOD - Pedidos Finalizados pelo iFood"},
 };
 
+// iFood will answer the same to the same confirmation: asking again every cycle is pointless.
+// Too many requests, an expired token, a time-out and server errors pass.
+bool recusaDefinitiva(int status)
+{
+    return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429;
+}
+
 } // namespace
 
 void TThreadNFe_NFCe::GetPedidos_Aceitos_Cancelados_Confirmados()
@@ -66,12 +73,38 @@ void TThreadNFe_NFCe::GetPedidos_Aceitos_Cancelados_Confirmados()
         FJanela.StatusSincronizados();
 }
 
-void TThreadNFe_NFCe::ConfirmaPedidoAuto(int cdPedido, const QString& orderId)
+int TThreadNFe_NFCe::ConfirmaPedidoAuto(int cdPedido, const QString& orderId)
 {
+    FConfirmacaoTentada.insert(cdPedido);
     const int status = ifood::enviaAcaoPedido(FDM, FToken, orderId, ifood::AcaoPedido::Confirmar,
                                               std::nullopt, FInterromper);
     if (status == 202)
         FDM.Query("_qryUpdateStatusPedidoAceiteAut").param("cdpedido", cdPedido).executar();
+    else if (recusaDefinitiva(status))
+        FConfirmacaoRecusada.insert(cdPedido);
+    return status;
+}
+
+void TThreadNFe_NFCe::ConfirmaPendentes()
+{
+    // Today runs to its last instant, so an order taken at 23:59:30 still counts.
+    const QDateTime inicio = hojeMeiaNoite();
+    const fb::Resultado pedidos = FDM.Query("_qryPedidosAConfirmar")
+                                      .param("pdatainicial", inicio)
+                                      .param("pdatafinal", inicio.addDays(1).addMSecs(-1))
+                                      .abrir();
+    bool algumConfirmado = false;
+    for (const fb::Linha& pedido : pedidos.linhas) {
+        const int cdPedido = int(pedido[u"cdpedido"].toInt());
+        if (FConfirmacaoTentada.contains(cdPedido) || FConfirmacaoRecusada.contains(cdPedido))
+            continue;
+        if (Interrompido())
+            break;
+        algumConfirmado =
+            ConfirmaPedidoAuto(cdPedido, pedido[u"reference"].toString()) == 202 || algumConfirmado;
+    }
+    if (algumConfirmado)
+        FJanela.StatusSincronizados();
 }
 
 } // namespace talvoro

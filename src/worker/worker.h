@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 #include <atomic>
@@ -15,10 +16,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace talvoro {
+
+struct EventoPolling;
 
 // The integration worker. Its timing side only measures time: when the cycle interval has run
 // out it runs the cycle, when the shorter interval has run out the pending-orders check, one
@@ -80,7 +84,11 @@ public:
     void VerificaPendentes();
 
     // Order import.
-    void ConfirmaPedidoAuto(int cdPedido, const QString& orderId);
+    // The status iFood answered; 202 moves the order to PEA.
+    int ConfirmaPedidoAuto(int cdPedido, const QString& orderId);
+    // Confirms today's orders from iFood still waiting for it, except those tried in this run
+    // or refused for good.
+    void ConfirmaPendentes();
     static QString NormalizaTexto(const QString& texto);
 
     // Fields of the worker (read by tests).
@@ -109,6 +117,7 @@ private:
     fb::Instrucao& ConsultaWorker(data::NomeInstrucao nome) { return FDM.Query(nome); }
     void ExecutaCiclo();
     void ExecutaVerificacao();
+    void ImportaEventos();
     // The order import, one event at a time: fetch, read, write, mark.
     void ImportaPedido(const fb::Linha& evento);
     std::optional<ifood::Json> BuscaPedido(const QString& orderId);
@@ -116,6 +125,10 @@ private:
     void MarcaBuscado(int codigo);
     // Sets statusackenviado of exactly these events.
     void MarcaEventosReconhecidos(const std::vector<QString>& ids);
+    QStringList MerchantsDoPolling();
+    void PollingDe(const QString& merchants);
+    void GuardaEventoOuDescarta(const EventoPolling& e);
+    void GuardaEvento(const EventoPolling& e);
 
     SessaoBanco FDM; // the worker's own attachment, opened on its thread at first use
     IJanelaIntegracao& FJanela;
@@ -128,6 +141,10 @@ private:
     bool FPrimeiroCicloPendente = true;
     bool FEmExecucao = false;
     bool FLiberarAoTerminar = false;
+    // Received events that can never be stored, acknowledged with the stored ones.
+    std::vector<QString> FEventosDescartados;
+    std::set<int> FConfirmacaoTentada;  // orders whose confirmation this run has sent
+    std::set<int> FConfirmacaoRecusada; // orders whose confirmation iFood refused for good
 };
 
 } // namespace talvoro

@@ -712,3 +712,148 @@ TEST_F(Importacao, AnOrderIdCannotChangeTheAddressCalled)
               "/order/v1.0/orders/x%2F..%2F..%2Fmerchant%2Fv1.0%2Fmerchants%3Fy");
     EXPECT_TRUE(requisicoes[0].query.empty());
 }
+
+namespace {
+
+// A copy of an order document under its own id and display id, placed at a merchant (an empty
+// merchant: no merchant id at all).
+std::string copiaDoPedido(const char* arquivo, const std::string& id,
+                          const std::optional<std::string>& merchant = std::nullopt)
+{
+    Json pedido = Json::parse(
+        lerDados(QStringLiteral("pedidos/") + QString::fromLatin1(arquivo)).toStdString());
+    pedido["id"] = id;
+    pedido["displayId"] = id.substr(id.size() - 4);
+    if (merchant && merchant->empty())
+        pedido["merchant"].erase("id");
+    else if (merchant)
+        pedido["merchant"]["id"] = *merchant;
+    return pedido.dump(4);
+}
+
+} // namespace
+
+// One token may serve several stores: an order goes to the store registered under its own
+// merchant, and to the main store's (or store 1) when its merchant is not registered.
+TEST_F(Importacao, EachOrderIsFiledUnderTheStoreItWasPlacedAt)
+{
+    const auto registrar = [this](int cdloja, const char* id) {
+        executar("insert into loja (cdloja_norvexa, id) values (:c, :id)",
+                 {{"c", cdloja}, {"id", QString::fromLatin1(id)}});
+    };
+    registrar(7, "loja-b");
+    registrar(9, "loja-c");
+    const struct
+    {
+        bool principalCadastrada; // the worker's merchant, "merchant-1"
+        std::string merchant;
+        int cdloja;
+    } casos[] = {
+        {true, "loja-b", 7}, {true, "loja-c", 9},  {true, "merchant-1", 3}, {true, "nenhuma", 3},
+        {true, "", 3},       {false, "loja-b", 7}, {false, "nenhuma", 1},   {false, "", 1},
+    };
+    int n = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.merchant + (caso.principalCadastrada ? " / principal" : ""));
+        executar("delete from loja where id = 'merchant-1'");
+        if (caso.principalCadastrada)
+            registrar(3, "merchant-1");
+        const std::string id = "5d1c7e2a-4b1f-4f7e-9a41-00000000" + std::to_string(1000 + ++n);
+        const QString orderId =
+            colocarPedidoTexto(copiaDoPedido("delivery_cartao.json", id, caso.merchant));
+        worker->GetOrder();
+        ASSERT_GT(cdDe(orderId), 0);
+        EXPECT_EQ(pedido(cdDe(orderId))[u"cdloja_norvexa"].toInt(), caso.cdloja);
+    }
+}
+
+// With automatic confirmation on, an order whose confirmation iFood put off (too many
+// requests, a server error) is confirmed in the next run, once; one refused for good is not
+// asked again.
+TEST_F(Importacao, AnOrderWhoseConfirmationWasPutOffIsConfirmedLater)
+{
+    worker->FAceitaPedidoAuto = true;
+    const struct
+    {
+        int status;
+        bool deNovo;
+    } casos[] = {{429, true}, {500, true}, {503, true}, {400, false}, {409, false}};
+    int n = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.status);
+        const std::string id = "9e2b7c14-0000-4000-8000-00000000" + std::to_string(2000 + ++n);
+        const QString orderId = colocarPedidoTexto(copiaDoPedido("retirada.json", id));
+        const std::string confirmar = "/order/v1.0/orders/" + id + "/confirm";
+        sim.forcarResposta("POST", confirmar, caso.status, R"({"code":"Falha"})");
+        sim.limparRequisicoes();
+        worker->GetOrder();
+        ASSERT_EQ(sim.requisicoes().size(), 2u); // fetched and confirmed once in the run
+        EXPECT_EQ(sim.requisicoes()[1].caminho, confirmar);
+        EXPECT_EQ(statusDe(cdDe(orderId)), QStringLiteral("PNA"));
+
+        sim.limparRequisicoes();
+        worker->GetOrder();
+        const auto reqs = sim.requisicoes();
+        ASSERT_EQ(reqs.size(), caso.deNovo ? 1u : 0u);
+        if (caso.deNovo) {
+            EXPECT_EQ(reqs[0].metodo + " " + reqs[0].caminho, "POST " + confirmar);
+        }
+        EXPECT_EQ(statusDe(cdDe(orderId)), caso.deNovo ? QStringLiteral("PEA") : u"PNA"_qs);
+
+        sim.limparRequisicoes();
+        worker->GetOrder(); // confirmed or refused: left alone from now on
+        EXPECT_TRUE(sim.requisicoes().empty());
+    }
+}
+
+// An order already complete whose event comes again before it was confirmed (imported while
+// automatic confirmation was off, or the confirmation cut off) is confirmed in that run.
+TEST_F(Importacao, AnOrderOfferedAgainBeforeItsConfirmationIsConfirmed)
+{
+    const QString id = colocarPedido(QStringLiteral("retirada.json"));
+    worker->GetOrder();
+    ASSERT_EQ(statusDe(cdDe(id)), QStringLiteral("PNA"));
+
+    worker->FAceitaPedidoAuto = true;
+    inserirEvento(QStringLiteral("plc-de-novo"), QStringLiteral("PLC"), id);
+    sim.limparRequisicoes();
+    worker->GetOrder();
+    std::vector<std::string> chamadas;
+    for (const auto& r : sim.requisicoes())
+        chamadas.push_back(r.metodo + " " + r.caminho);
+    const std::string pedidoUrl = "/order/v1.0/orders/" + id.toStdString();
+    EXPECT_EQ(chamadas,
+              (std::vector<std::string>{"GET " + pedidoUrl, "POST " + pedidoUrl + "/confirm"}));
+    EXPECT_EQ(statusDe(cdDe(id)), QStringLiteral("PEA"));
+    EXPECT_EQ(consultar("select count(*) n from ifood_pedidos").primeira()[u"n"].toInt(), 1);
+}
+
+// Only today's orders from iFood still waiting for acceptance are confirmed later.
+TEST_F(Importacao, OnlyTodaysWaitingIFoodOrdersAreConfirmedLater)
+{
+    sim.adicionarPedido(Json{{"id", "ord-esperando"}});
+    sim.limparRequisicoes();
+    const int esperando = inserirPedido(QStringLiteral("ord-esperando"), QStringLiteral("PNA"));
+    const int ontem =
+        inserirPedido(QStringLiteral("ord-ontem"), QStringLiteral("PNA"), agora().addDays(-1));
+    const int semReferencia = inserirPedido(QString(), QStringLiteral("PNA"));
+    const int doCaixa = inserirPedido(QStringLiteral("ord-caixa"), QStringLiteral("PNA"));
+    executar("update ifood_pedidos set cdintegracao = 5 where cdpedido = :c", {{"c", doCaixa}});
+    const int aceito = inserirPedido(QStringLiteral("ord-aceito"), QStringLiteral("PNA"));
+    executar("update ifood_pedidos set statusaceite = 'S' where cdpedido = :c", {{"c", aceito}});
+    const int pronto = inserirPedido(QStringLiteral("ord-pronto"), QStringLiteral("PDR"));
+
+    worker->GetOrder(); // automatic confirmation off: nothing
+    EXPECT_TRUE(sim.requisicoes().empty());
+
+    worker->FAceitaPedidoAuto = true;
+    worker->GetOrder();
+    const auto reqs = sim.requisicoes();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].metodo + " " + reqs[0].caminho,
+              "POST /order/v1.0/orders/ord-esperando/confirm");
+    EXPECT_EQ(statusDe(esperando), QStringLiteral("PEA"));
+    for (const int cd : {ontem, semReferencia, doCaixa, aceito})
+        EXPECT_EQ(statusDe(cd), QStringLiteral("PNA")) << cd;
+    EXPECT_EQ(statusDe(pronto), QStringLiteral("PDR"));
+}

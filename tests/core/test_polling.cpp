@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace talvoro;
@@ -177,18 +178,6 @@ TEST_F(PollingTeste, RespostasMalFormadas)
     } casos[] = {
         {"[]", true, nullptr, false, {}},
         {R"({"id":"a"})", true, "Falha ao fazer polling... ", false, {}},
-        {R"([{"id":"a","code":"PLC","orderId":"o","createdAt":"2024-05-01T10:00:00Z"},)"
-         R"({"code":"PLC","orderId":"o","createdAt":"2024-05-01T10:00:00Z"},)"
-         R"({"id":"c","code":"PLC","orderId":"o","createdAt":"2024-05-01T10:00:00Z"}])",
-         true,
-         nullptr,
-         false,
-         {QStringLiteral("a")}},
-        {R"([{"id":"d","code":"PLC","orderId":"o","createdAt":"ontem"}])",
-         true,
-         nullptr,
-         false,
-         {}},
         {"<html>erro</html>", false, "Falha ao fazer polling... ", true, {}},
     };
     for (const auto& caso : casos) {
@@ -216,6 +205,134 @@ TEST_F(PollingTeste, RespostasMalFormadas)
             EXPECT_TRUE(linhas.isEmpty()) << linhas.join(u'\n').toStdString();
         }
     }
+}
+
+// iFood offers an unacknowledged event first on every poll: one that cannot be stored is
+// logged with its JSON and passed over, so the ones after it are stored; one that can never be
+// stored is acknowledged with them (once, however often it came), one whose insert failed is not.
+TEST_F(PollingTeste, UmEventoRuimNaoSeguraOsSeguintes)
+{
+    const std::string bons =
+        R"({"id":"b1","code":"PLC","orderId":"o","createdAt":"2024-05-01T10:00:00Z"},)"
+        R"({"id":"b2","code":"CFM","orderId":"o","createdAt":"2024-05-01T10:01:00Z"})";
+    const std::string idLongo(200, 'x'); // longer than the id column
+    const struct
+    {
+        std::string ruim;
+        const char* motivo; // nullptr: the database's own message
+        const char* reconhecido;
+    } casos[] = {
+        {R"({"code":"PLC","orderId":"o","createdAt":"2024-05-01T10:00:00Z"})", "Evento sem id",
+         nullptr},
+        {R"({"id":null,"code":"PLC","orderId":"o","createdAt":"2024-05-01T10:00:00Z"})",
+         "Evento sem id", nullptr},
+        {R"("texto")", "O evento não é um objeto", nullptr},
+        {R"({"id":"r1","code":"PLC","orderId":"o","createdAt":"ontem"})",
+         "createdAt inválido: ontem", "r1"},
+        {R"({"id":")" + idLongo +
+             R"(","code":"PLC","orderId":"o","createdAt":"2024-05-01T10:00:00Z"})",
+         nullptr, nullptr},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.ruim);
+        c.amb.dm.ExecSQL(QStringLiteral("delete from ifood_polling"));
+        QFile::remove(c.amb.pasta.caminho(QStringLiteral("LogBrimeta.txt")));
+        c.s.sim.forcarResposta("GET", kPolling, 200, "[" + caso.ruim + "," + bons + "]", 2);
+
+        c.worker.Polling();
+        c.worker.Polling(); // offered again, as iFood does until it is acknowledged
+        EXPECT_EQ(ids(), (std::vector<QString>{QStringLiteral("b1"), QStringLiteral("b2")}));
+        const QStringList linhas = c.amb.linhasLogTexto();
+        ASSERT_EQ(linhas.size(), 2);
+        for (const QString& linha : linhas) {
+            EXPECT_TRUE(linha.startsWith(u"Falha ao gravar evento do polling... "_s +
+                                         QString::fromUtf8(caso.motivo ? caso.motivo : "")))
+                << linha.toStdString();
+            EXPECT_TRUE(linha.endsWith(u" Evento: "_s + QString::fromStdString(caso.ruim)))
+                << linha.toStdString();
+        }
+
+        c.s.sim.limparRequisicoes();
+        c.worker.Acknowledgment();
+        const auto reqs = c.s.sim.requisicoes();
+        ASSERT_EQ(reqs.size(), 1u);
+        std::set<std::string> enviados;
+        for (const Json& e : Json::parse(reqs[0].corpo))
+            enviados.insert(e.at("id").get<std::string>());
+        std::set<std::string> esperados{"b1", "b2"};
+        if (caso.reconhecido)
+            esperados.insert(caso.reconhecido);
+        EXPECT_EQ(enviados, esperados);
+        c.worker.Acknowledgment(); // all acknowledged: no further call
+        EXPECT_EQ(c.s.sim.requisicoes().size(), 1u);
+    }
+}
+
+// The polling names every registered store and the main one, each once, in groups of at most
+// 100 (iFood's limit); with none known it sends no header. Events of other merchants stay away.
+TEST_F(PollingTeste, PedeOsEventosDasLojasCadastradas)
+{
+    const std::string principal = sim::IFoodSim::kMerchantPadrao;
+    c.s.sim.definirMerchant("loja-b", "Loja B");
+    c.s.sim.definirMerchant("outra", "Outra");
+    c.s.sim.adicionarPedido(Json{{"id", "o-principal"}, {"merchant", {{"id", principal}}}});
+    c.s.sim.adicionarPedido(Json{{"id", "o-b"}, {"merchant", {{"id", "loja-b"}}}});
+    c.s.sim.adicionarPedido(Json{{"id", "o-outra"}, {"merchant", {{"id", "outra"}}}});
+    std::vector<std::string> cem;
+    for (int i = 0; i < 100; ++i)
+        cem.push_back("loja-" + std::to_string(1000 + i));
+
+    const struct
+    {
+        std::string principal;
+        std::vector<std::string> lojas;
+        std::vector<std::string> cabecalhos; // one per request, "-" for none
+        std::set<std::string> pedidos;       // orders whose events were stored
+    } casos[] = {
+        {"", {}, {"-"}, {"o-principal", "o-b", "o-outra"}},
+        {principal, {}, {principal}, {"o-principal"}},
+        {principal,
+         {"loja-b", principal, " loja-c "},
+         {principal + ",loja-b,loja-c"},
+         {"o-principal", "o-b"}},
+        {"", {"loja-b"}, {"loja-b"}, {"o-b"}},
+    };
+    const auto cadastrar = [&](const std::vector<std::string>& lojas) {
+        c.amb.dm.ExecSQL(QStringLiteral("delete from loja"));
+        for (const std::string& id : lojas)
+            fb::Instrucao(c.amb.dm.FDConnection1(),
+                          "insert into loja (cdloja_norvexa, id) values (1, :id)")
+                .param("id", QString::fromStdString(id))
+                .executar();
+    };
+    const auto pedir = [&](const std::string& merchant) {
+        c.amb.dm.ExecSQL(QStringLiteral("delete from ifood_polling"));
+        c.s.sim.limparRequisicoes();
+        c.worker.FMerchantID = QString::fromStdString(merchant);
+        c.worker.Polling();
+        std::vector<std::string> cabecalhos;
+        for (const auto& r : c.s.sim.requisicoes())
+            cabecalhos.push_back(r.temCabecalho("x-polling-merchants")
+                                     ? r.cabecalho("x-polling-merchants")
+                                     : std::string("-"));
+        return cabecalhos;
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.principal + " / " + std::to_string(caso.lojas.size()));
+        cadastrar(caso.lojas);
+        EXPECT_EQ(pedir(caso.principal), caso.cabecalhos);
+        std::set<std::string> pedidos;
+        for (const fb::Linha& l : eventos().linhas)
+            pedidos.insert(l[u"orderid"].toString().toStdString());
+        EXPECT_EQ(pedidos, caso.pedidos);
+    }
+
+    cadastrar(cem);
+    const std::vector<std::string> grupos = pedir(principal);
+    ASSERT_EQ(grupos.size(), 2u);
+    EXPECT_EQ(std::count(grupos[0].begin(), grupos[0].end(), ','), 99);
+    EXPECT_TRUE(grupos[0].starts_with(principal + ",loja-1000,"));
+    EXPECT_EQ(grupos[1], "loja-1099");
 }
 
 TEST_F(PollingTeste, TresEventosReconhecidosNumPost)

@@ -514,6 +514,15 @@ struct IFoodSim::Impl
         return respostaJson(200, r);
     }
 
+    // An event of a merchant this server does not know (the sample orders name their own)
+    // counts as the first merchant's when polling names merchants.
+    std::string donoDoEvento(const std::string& merchantId)
+    {
+        if (acharMerchant(merchantId) || merchants.empty())
+            return merchantId;
+        return merchants.front().id;
+    }
+
     Resposta polling(const httplib::Request& req)
     {
         std::unordered_set<std::string> filtro;
@@ -534,7 +543,7 @@ struct IFoodSim::Impl
         std::lock_guard g(mtx);
         json r = json::array();
         for (const auto& e : eventos)
-            if (!e.reconhecido && (filtro.empty() || filtro.count(e.merchantId)))
+            if (!e.reconhecido && (filtro.empty() || filtro.count(donoDoEvento(e.merchantId))))
                 r.push_back(e.dados);
         if (r.empty())
             return vazia(204);
