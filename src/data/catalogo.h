@@ -19,6 +19,21 @@ struct InstrucaoNomeada
 inline constexpr InstrucaoNomeada kCatalogo[] = {
     {"_qryGetPedidos", "select p.codigo, p.orderId, p.id from ifood_polling p where (p.integrado = "
                        "'N' and p.code = 'PLC')"},
+    // The unfetched orders whose next try is due at :agora (an order that never failed is due).
+    {"_qryGetPedidosDevidos",
+     "select p.codigo, p.orderId, p.id, coalesce(p.tentativas, 0) tentativas from ifood_polling p "
+     "where p.integrado = "
+     "'N' and p.code = 'PLC' and (p.proximatentativa is null or p.proximatentativa <= :agora)"},
+    {"_qryRegistraFalhaImportacao",
+     "update ifood_polling set tentativas = :tentativas, proximatentativa = :proximatentativa, "
+     "ultimoerro = :ultimoerro where codigo = :codigo"},
+    {"_qryLimpaFalhaImportacao", "update ifood_polling set tentativas = 0, proximatentativa = "
+                                 "null, ultimoerro = null where codigo = :codigo"},
+    // Orders offered in the window that are still missing because their import failed.
+    {"_qryFalhasImportacao",
+     "select p.orderid, p.dt_hr_sis, p.ultimoerro from ifood_polling p where p.integrado = 'N' "
+     "and p.code = 'PLC' and p.ultimoerro is not null and p.dt_hr_sis between :pdatainicial and "
+     ":pdatafinal order by p.dt_hr_sis"},
     {"_qryUpdateIntegrado", "execute procedure sp_status_pedido_polling (:poperacao, :pcodigo)"},
     {"_qryGetSeqDelivery", "SELECT SEQDELIVERY FROM SP_GET_SEQDELIVERY (:DATA)"},
     {"_qryInsertPedido",

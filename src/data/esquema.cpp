@@ -110,6 +110,9 @@ const char* const kTabelas[] = {
     statuspedidocancelado varchar(1) default 'N',
     statuspedidoconfirmado varchar(1) default 'N',
     statuspedidoretirado varchar(1) default 'N',
+    tentativas integer default 0,
+    proximatentativa timestamp,
+    ultimoerro varchar(255),
     constraint pk_ifood_polling primary key (codigo)
 ))",
     R"(create table ifood_config (
@@ -555,6 +558,14 @@ std::vector<std::string> versao3()
             alteraSeForNosso("SPPESQUISAPEDIDOSIFOOD", kPesquisaPedidos)};
 }
 
+// Version 4: an order whose import keeps failing is tried again less and less often, and the
+// board shows why it is missing.
+const char* const kVersao4[] = {
+    "alter table ifood_polling add tentativas integer default 0",
+    "alter table ifood_polling add proximatentativa timestamp",
+    "alter table ifood_polling add ultimoerro varchar(255)",
+};
+
 } // namespace
 
 std::vector<std::string> passosAtualizacao(int versaoGravada)
@@ -572,6 +583,10 @@ std::vector<std::string> passosAtualizacao(int versaoGravada)
         const std::vector<std::string> v3 = versao3();
         passos.insert(passos.end(), v3.begin(), v3.end());
         passos.push_back("update versao_esquema set versao = 3");
+    }
+    if (versaoGravada < 4) {
+        passos.insert(passos.end(), std::begin(kVersao4), std::end(kVersao4));
+        passos.push_back("update versao_esquema set versao = 4");
     }
     return passos;
 }

@@ -65,6 +65,14 @@ std::vector<T> linhasDe(const fb::Resultado& resultado, T (*le)(const fb::Linha&
     return linhas;
 }
 
+// The orders that could not be imported go last: the first card, selected by default, stays
+// an order with data to show.
+void acrescentaFalhas(std::vector<PedidoListado>& lista, const fb::Resultado& falhas)
+{
+    const std::vector<PedidoListado> linhas = linhasDe(falhas, data::leFalhaImportacao);
+    lista.insert(lista.end(), linhas.begin(), linhas.end());
+}
+
 // Minutes the machine's clock is ahead of UTC now.
 int fusoLocalMinutos()
 {
@@ -116,6 +124,13 @@ bool TDM::ListaPedidos(const QDateTime& vPegaDataInicial, const QDateTime& vPega
         }
         FListaPedido = {};
         FListaPedido = linhasDe(q.abrir(), data::lePedidoListado);
+        // A search for an order or a status is about stored orders; the whole day also shows
+        // the ones that could not be imported.
+        if (vSeqDelivery == 0 && codigo.isEmpty() && vNome.isEmpty() && vIndex == 0)
+            acrescentaFalhas(FListaPedido, Query("_qryFalhasImportacao")
+                                               .param("pdatainicial", PegaDataInicial)
+                                               .param("pdatafinal", PegaDataFinal)
+                                               .abrir());
     } catch (const std::exception& e) {
         GravaLog(QStringLiteral("Listar dados do pedido... ") + QString::fromUtf8(e.what()));
     }
@@ -139,9 +154,15 @@ void TDM::ReabreListaPedido()
 {
     if (!PegaDataInicial.isValid())
         return; // never listed: there are no parameters to list with
+    // The rows of failed imports stay as they were: the next full listing renews them.
+    std::vector<PedidoListado> falhas;
+    for (PedidoListado& p : FListaPedido)
+        if (!p.erroImportacao.isEmpty())
+            falhas.push_back(std::move(p));
     FListaPedido = {};
     try {
         FListaPedido = linhasDe(Query("_qryListaPedido").abrir(), data::lePedidoListado);
+        FListaPedido.insert(FListaPedido.end(), falhas.begin(), falhas.end());
     } catch (...) {
         NotificaLista(false);
         throw;

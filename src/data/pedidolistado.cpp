@@ -117,4 +117,13 @@ MotivoCancelamento leMotivoCancelamento(const fb::Linha& linha)
     return {texto(linha, u"codigocancelamento"), texto(linha, u"motivocancelamento")};
 }
 
+PedidoListado leFalhaImportacao(const fb::Linha& linha)
+{
+    PedidoListado p;
+    p.reference = texto(linha, u"orderid");
+    p.dataPedido = momento(linha, u"dt_hr_sis");
+    p.erroImportacao = texto(linha, u"ultimoerro");
+    return p;
+}
+
 } // namespace talvoro::data

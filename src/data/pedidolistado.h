@@ -59,6 +59,11 @@ struct PedidoListado
     QString bairro;
     QString cidade;
     QString cep;
+
+    // Set on the rows of orders iFood offered that could not be imported yet: why the last
+    // try failed. Such a row has no number and no status; reference is the order id and
+    // dataPedido the time the offer arrived.
+    QString erroImportacao;
 };
 
 // One item of an order (_qryListaPedidoItens).
@@ -114,6 +119,7 @@ PedidoListado lePedidoListado(const fb::Linha& linha);
 ItemPedidoListado leItemPedido(const fb::Linha& linha);
 PagamentoListado lePagamento(const fb::Linha& linha);
 MotivoCancelamento leMotivoCancelamento(const fb::Linha& linha);
+PedidoListado leFalhaImportacao(const fb::Linha& linha);
 } // namespace data
 
 } // namespace talvoro

@@ -149,10 +149,28 @@ FiguraCartao figuraTipoEntrega(TipoEntrega tipo)
     return FiguraCartao::Vazia;
 }
 
+// Nothing of the order is stored: the card names it by the id iFood gave and offers no action.
+TCartaoPedido CartaoFalhaImportacao(const PedidoListado& pedido)
+{
+    TCartaoPedido c;
+    c._lblCodigoPedidoIfood = pedido.reference;
+    c.legendasHora = false;
+    c._imgStatus01 = FiguraCartao::IFood;
+    c._lblStatusPedido = QStringLiteral("ERRO NA IMPORTAÇÃO");
+    c.ShapeStatusPedido = cor::cancelado;
+    c.erroImportacao = pedido.erroImportacao;
+    c.textoAcessivel =
+        QStringLiteral("Pedido ") + pedido.reference + QStringLiteral(", ") + c._lblStatusPedido;
+    c.descricaoAcessivel = QStringLiteral("Última falha: ") + pedido.erroImportacao;
+    return c;
+}
+
 } // namespace
 
 TCartaoPedido MontaCartao(const PedidoListado& pedido, QDate hoje)
 {
+    if (!pedido.erroImportacao.isEmpty())
+        return CartaoFalhaImportacao(pedido);
     TCartaoPedido c;
     c._lblCodigoPedidoIfood =
         QStringLiteral("#") + (pedido.shortReference.isEmpty() ? QString::number(pedido.cdPedido)

@@ -61,6 +61,8 @@ struct TCartaoPedido
     BotoesCartao botoes;
     QString _bntSairEntrega; // caption of the hand-over button
     QChar PedidoAceito = u'N';
+    // The card of an order that could not be imported: why, shown under its band.
+    QString erroImportacao;
 
     // What a screen reader says for the card: the order and its status, then the customer,
     // the times and what the pictures mean.

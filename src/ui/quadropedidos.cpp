@@ -3,6 +3,7 @@
 #include "ui/construcao.h"
 #include "ui/fontes.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -149,7 +150,9 @@ void TDelegadoCartao::PintaCartao(QPainter& p, const QRect& area, const TCartaoP
                        : selecionado  ? cor::selecionado
                                       : kSilver);
 
-    texto(p, QRect(6, 4, 300, 24), c._lblCodigoPedidoIfood, fonte.codigo, kVermelhoCodigo);
+    // An order that could not be imported has only iFood's long id to be named by.
+    texto(p, QRect(6, 4, 300, 24), c._lblCodigoPedidoIfood,
+          c.erroImportacao.isEmpty() ? fonte.codigo : fonte.legenda, kVermelhoCodigo);
     if (c.legendasHora) {
         texto(p, QRect(5, 31, 90, 17), QStringLiteral("Hora Pedido:"), fonte.legenda, kNavy);
         texto(p, QRect(134, 31, 70, 17), QStringLiteral("aceito às:"), fonte.legenda, kNavy);
@@ -165,6 +168,12 @@ void TDelegadoCartao::PintaCartao(QPainter& p, const QRect& area, const TCartaoP
         texto(p, QRect(65, 116, 100, 14), QStringLiteral("AGENDADO"), fonte.faixa, Qt::white);
         texto(p, QRect(24, 129, 144, 14), c._lblAgendadoPara, fonte.faixa, Qt::white,
               Qt::AlignCenter);
+    }
+    if (!c.erroImportacao.isEmpty()) {
+        const QRect area(6, 116, cartao.width() - 12, 17);
+        const QString linha =
+            QFontMetrics(fonte.valor).elidedText(c.erroImportacao, Qt::ElideRight, area.width());
+        texto(p, area, linha, fonte.valor, kVermelhoCodigo);
     }
     imagem(p, QRect(192, 91, 57, 58), figura(f, c._imgStatusCan));
     imagem(p, QRect(252, 91, 57, 58), figura(f, c._imgStatusAgen));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/datahora.h"
 #include "data/dm.h"
 #include "data/sessao.h"
 #include "ifood/rest.h"
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -104,6 +106,8 @@ public:
     bool FAceitaPedidoAuto = false;
     bool FImprimeViaEntregadorAut = false;
     bool FAdcComoProd = false;
+    // The time the order import's back-off reads; tests set their own.
+    std::function<QDateTime()> FRelogio = agora;
 
     SessaoBanco& DM() { return FDM; }
 
@@ -118,9 +122,11 @@ private:
     void ExecutaCiclo();
     void ExecutaVerificacao();
     void ImportaEventos();
-    // The order import, one event at a time: fetch, read, write, mark.
-    void ImportaPedido(const fb::Linha& evento);
-    std::optional<ifood::Json> BuscaPedido(const QString& orderId);
+    // The order import, one event at a time: fetch, read, write, mark. True when an order was
+    // stored; a failure raises and leaves the event to RegistraFalhaImportacao.
+    bool ImportaPedido(const fb::Linha& evento);
+    ifood::Json BuscaPedido(const QString& orderId);
+    void RegistraFalhaImportacao(const fb::Linha& evento, const QString& erro);
     PedidoGravado GravaPedido(const TIFoodRecord& pedido, const QString& orderId, int codigoEvento);
     void MarcaBuscado(int codigo);
     // Sets statusackenviado of exactly these events.

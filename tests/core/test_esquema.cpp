@@ -212,9 +212,20 @@ std::string procedimentoDaVersao2()
     return sql;
 }
 
+// A database made at version 3, before failed imports were recorded on their event.
+void voltaParaVersao3(Conexao& con)
+{
+    for (const char* sql :
+         {"alter table ifood_polling drop tentativas",
+          "alter table ifood_polling drop proximatentativa",
+          "alter table ifood_polling drop ultimoerro", "update versao_esquema set versao = 3"})
+        con.executarDireto(sql);
+}
+
 // A database made at version 2, before scheduled orders were listed on the day they are due.
 void voltaParaVersao2(Conexao& con)
 {
+    voltaParaVersao3(con);
     con.executarDireto(procedimentoDaVersao2());
     for (const char* sql : {"drop index ix_ifood_pedidos_agendamento", "drop table fuso_local",
                             "update versao_esquema set versao = 2"})
@@ -268,6 +279,36 @@ TEST_F(Esquema, AVersion2DatabaseListsScheduledOrdersOnTheirDay)
                                 "'IX_IFOOD_PEDIDOS_AGENDAMENTO'")
                      .abrir()
                      .vazio());
+}
+
+// Events stored before version 4 are due at once, as if they had never failed.
+TEST_F(Esquema, AVersion3DatabaseGetsTheFailedImportRecord)
+{
+    voltaParaVersao3(con);
+    rodar("Tb_POLLING.Insere", {{"id", QStringLiteral("e1")},
+                                {"code", QStringLiteral("PLC")},
+                                {"orderid", QStringLiteral("o1")},
+                                {"createdat", QStringLiteral("2024-05-01T10:00:00.000Z")},
+                                {"dt_hr_sis", em(1, 10)}});
+    EXPECT_THROW(Instrucao(con, std::string(sqlDe("_qryGetPedidosDevidos"))).preparar(),
+                 std::exception);
+    const std::vector<std::string> passos = data::passosAtualizacao(3);
+    ASSERT_FALSE(passos.empty());
+    EXPECT_EQ(passos.back(), "update versao_esquema set versao = 4");
+    for (const std::string& passo : passos)
+        con.executarDireto(passo);
+    EXPECT_EQ(versaoGravada(con), data::kVersaoEsquema);
+
+    const Resultado devidos = rodar("_qryGetPedidosDevidos", {{"agora", em(1, 10)}});
+    ASSERT_EQ(devidos.tamanho(), 1u);
+    EXPECT_EQ(devidos.primeira()[u"tentativas"].toInt(), 0);
+    const int codigo = int(devidos.primeira()[u"codigo"].toInt());
+    rodar("_qryRegistraFalhaImportacao", {{"tentativas", 1},
+                                          {"proximatentativa", em(1, 10, 1)},
+                                          {"ultimoerro", QStringLiteral("falhou")},
+                                          {"codigo", codigo}});
+    EXPECT_TRUE(rodar("_qryGetPedidosDevidos", {{"agora", em(1, 10, 0, 59)}}).vazio());
+    EXPECT_EQ(rodar("_qryGetPedidosDevidos", {{"agora", em(1, 10, 1)}}).tamanho(), 1u);
 }
 
 // A body the point-of-sale side supplied for the list procedure is its own: the upgrade leaves

@@ -32,7 +32,11 @@ struct AvisosLista : IVisaoListaPedidos
 
 struct Importacao : CenarioIFood
 {
-    Importacao() { dm.DefineVisaoListaPedidos(&lista); }
+    Importacao()
+    {
+        dm.DefineVisaoListaPedidos(&lista);
+        worker->FRelogio = [this] { return relogio; };
+    }
     ~Importacao() { dm.DefineVisaoListaPedidos(nullptr); }
 
     fb::Resultado itens(int cd)
@@ -73,7 +77,25 @@ struct Importacao : CenarioIFood
         return out;
     }
 
+    // Moves the back-off's clock; a failed order is due again within ten minutes.
+    void avancar(int segundos = 600) { relogio = relogio.addSecs(segundos); }
+    fb::Linha falhaDe(const QString& orderId)
+    {
+        return consultar("select tentativas, proximatentativa, ultimoerro from ifood_polling "
+                         "where orderid = :o",
+                         {{"o", orderId}})
+            .primeira();
+    }
+    size_t buscasDe(const QString& orderId)
+    {
+        size_t n = 0;
+        for (const auto& r : sim.requisicoes())
+            n += r.metodo == "GET" && r.caminho == "/order/v1.0/orders/" + orderId.toStdString();
+        return n;
+    }
+
     AvisosLista lista;
+    QDateTime relogio = utc(10, 12, 0);
 };
 
 struct Linha
@@ -438,8 +460,25 @@ TEST_F(Importacao, FailedFetchesLeaveTheEventForTheNextCycle)
     EXPECT_EQ(rows.linhas[0][u"statuslog"].toString(), QStringLiteral("N"));
     EXPECT_EQ(rows.linhas[0][u"recebido"].toString(), QStringLiteral("<html>Bad gateway</html>"));
 
-    // Next cycle: the server answers properly now.
+    const struct
+    {
+        const QString& id;
+        const char* erro;
+    } erros[] = {{naoEncontrado, "O iFood respondeu 404 ao buscar o pedido"},
+                 {naoJson, "A resposta do iFood não é um JSON válido"},
+                 {lista, "não é um objeto JSON"}};
+    for (const auto& e : erros) {
+        const fb::Linha falha = falhaDe(e.id);
+        EXPECT_EQ(falha[u"tentativas"].toInt(), 1) << e.id.toStdString();
+        EXPECT_EQ(falha[u"proximatentativa"].toDateTime(), relogio.addSecs(60));
+        EXPECT_TRUE(falha[u"ultimoerro"].toString().contains(QString::fromUtf8(e.erro)))
+            << falha[u"ultimoerro"].toString().toStdString();
+    }
+    EXPECT_TRUE(falhaDe(bom)[u"ultimoerro"].isNull());
+
+    // Next cycle, once the failed orders are due: the server answers properly now.
     sim.limparForcamentos();
+    avancar(60);
     worker->GetOrder();
     for (const QString& id : {naoEncontrado, naoJson, lista}) {
         EXPECT_EQ(statusDe(cdDe(id)), QStringLiteral("PEA")) << id.toStdString();
@@ -576,6 +615,7 @@ TEST_F(ImportacaoInterrompida, CutShortAnywhereAndRunAgainGivesOneCompleteOrder)
 
         caso.consertar(doc);
         sim.adicionarPedido(doc);
+        avancar();
         worker->GetOrder();
         worker->GetOrder(); // nothing left to do
 
@@ -624,11 +664,117 @@ TEST_F(ImportacaoInterrompida, ARefusedCompletionIsNeitherMarkedNorConfirmed)
 
     limparFalhas();
     sim.limparRequisicoes();
+    avancar();
     worker->GetOrder();
     EXPECT_EQ(integrado(id), QStringLiteral("S"));
     EXPECT_EQ(statusDe(cdDe(id)), QStringLiteral("PEA"));
     ASSERT_EQ(sim.requisicoes().size(), 2u);
     EXPECT_EQ(sim.requisicoes()[1].metodo, "POST");
+}
+
+// Each failure in a row doubles the wait before the next fetch, up to ten minutes; the fetch
+// happens neither a second early nor later than due, and a success clears the record.
+TEST_F(Importacao, AFailingOrderIsFetchedAgainLessAndLessOften)
+{
+    const QString id = colocarPedido(QStringLiteral("retirada.json"));
+    sim.forcarResposta("GET", "/order/v1.0/orders/" + id.toStdString(), 503, "{}",
+                       sim::IFoodSim::kSempre);
+    worker->GetOrder();
+    ASSERT_EQ(buscasDe(id), 1u);
+
+    const int esperas[] = {1, 2, 4, 8, 10, 10, 10};
+    int tentativas = 1;
+    for (const int minutos : esperas) {
+        SCOPED_TRACE(tentativas);
+        const fb::Linha falha = falhaDe(id);
+        EXPECT_EQ(falha[u"tentativas"].toInt(), tentativas);
+        EXPECT_EQ(falha[u"proximatentativa"].toDateTime(), relogio.addSecs(60 * minutos));
+        EXPECT_EQ(falha[u"ultimoerro"].toString(),
+                  QStringLiteral("O iFood respondeu 503 ao buscar o pedido"));
+        avancar(60 * minutos - 1);
+        worker->GetOrder();
+        EXPECT_EQ(buscasDe(id), size_t(tentativas));
+        avancar(1);
+        worker->GetOrder();
+        EXPECT_EQ(buscasDe(id), size_t(++tentativas));
+    }
+
+    sim.limparForcamentos();
+    avancar();
+    worker->GetOrder();
+    EXPECT_EQ(integrado(id), QStringLiteral("S"));
+    const fb::Linha limpa = falhaDe(id);
+    EXPECT_EQ(limpa[u"tentativas"].toInt(), 0);
+    EXPECT_TRUE(limpa[u"proximatentativa"].isNull());
+    EXPECT_TRUE(limpa[u"ultimoerro"].isNull());
+}
+
+// Another order is not held back by one that is waiting out its back-off.
+TEST_F(Importacao, AnOrderWaitingItsTurnDoesNotDelayANewOne)
+{
+    const QString falho = colocarPedido(QStringLiteral("retirada.json"));
+    sim.forcarResposta("GET", "/order/v1.0/orders/" + falho.toStdString(), 500, "{}",
+                       sim::IFoodSim::kSempre);
+    worker->GetOrder();
+    const QString novo = colocarPedido(QStringLiteral("balcao.json"));
+    avancar(30);
+    worker->GetOrder();
+    EXPECT_EQ(integrado(novo), QStringLiteral("S"));
+    EXPECT_EQ(buscasDe(falho), 1u);
+}
+
+// A write refused by the database is a failure like any other: rolled back, recorded, delayed.
+TEST_F(ImportacaoInterrompida, ARefusedWriteIsRecordedAndDelayed)
+{
+    const QString id = colocarPedido(QStringLiteral("retirada.json"));
+    plantar("conclusao");
+    worker->GetOrder();
+    EXPECT_EQ(cdDe(id), 0);
+    const fb::Linha falha = falhaDe(id);
+    EXPECT_EQ(falha[u"tentativas"].toInt(), 1);
+    EXPECT_TRUE(falha[u"ultimoerro"].toString().startsWith(QStringLiteral("Pedido não gravado")))
+        << falha[u"ultimoerro"].toString().toStdString();
+    limparFalhas();
+    worker->GetOrder();
+    EXPECT_EQ(cdDe(id), 0);
+    avancar(60);
+    worker->GetOrder();
+    EXPECT_GT(cdDe(id), 0);
+}
+
+// The board is reloaded after a run that stored an order, and only then.
+TEST_F(Importacao, TheBoardIsReloadedOnlyWhenAnOrderWasStored)
+{
+    const QString falho = colocarPedido(QStringLiteral("retirada.json"));
+    sim.forcarResposta("GET", "/order/v1.0/orders/" + falho.toStdString(), 500, "{}",
+                       sim::IFoodSim::kSempre);
+    const struct
+    {
+        const char* quando;
+        std::function<void()> antes;
+        int listas;
+    } passos[] = {
+        {"nada a buscar ainda", [] {}, 0},
+        {"so o pedido que falha", [&] { avancar(); }, 0},
+        {"um pedido novo", [&] { colocarPedido(QStringLiteral("balcao.json")); }, 1},
+        {"de novo o pedido que falha", [&] { avancar(); }, 1},
+        {"o mesmo pedido oferecido outra vez",
+         [&] {
+             inserirEvento(QStringLiteral("plc-repetido"), QStringLiteral("PLC"),
+                           consultar("select first 1 orderid from ifood_polling where "
+                                     "integrado = 'S'")
+                               .primeira()[u"orderid"]
+                               .toString());
+         },
+         1},
+    };
+    worker->GetOrder(); // the failing order's first try
+    for (const auto& p : passos) {
+        SCOPED_TRACE(p.quando);
+        p.antes();
+        worker->GetOrder();
+        EXPECT_EQ(janela.listasDoDia, p.listas);
+    }
 }
 
 // Every shape of real order that used to lose something, in one poll: none loses a line, a

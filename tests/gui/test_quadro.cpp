@@ -737,3 +737,78 @@ TEST(Acessibilidade, CartoesDoQuadroSaoLidosPorLeitorDeTela)
                   amanha + QStringLiteral(" 12:00 até ") + amanha +
                   QStringLiteral(" 12:30. Pedido cancelado"));
 }
+
+namespace {
+
+// An offered order whose import failed, as the worker records it.
+void insereFalhaImportacao(TDM& dm, const QString& orderId, const QDateTime& chegada,
+                           const QString& erro)
+{
+    fb::Instrucao(dm.FDConnection1(),
+                  "insert into ifood_polling (codigo, id, code, orderid, dt_hr_sis, integrado, "
+                  "tentativas, proximatentativa, ultimoerro) values (1, :id, 'PLC', :o, :d, 'N', "
+                  "3, :d, :e)")
+        .param("id", QStringLiteral("plc-") + orderId)
+        .param("o", orderId)
+        .param("d", chegada)
+        .param("e", erro)
+        .executar();
+}
+
+} // namespace
+
+// An order iFood offered today that keeps failing to import is a red card with the reason;
+// it offers no action, and a search for a status or an order leaves it out.
+TEST(Quadro, PedidoQueNaoPodeSerImportadoApareceComoCartaoDeErro)
+{
+    JanelaDeTeste t;
+    T_frmMain& j = *t.janela;
+    TDM& dm = t.ambiente.dm;
+    const QDate hoje = QDate::currentDate();
+    PedidoTeste bom;
+    bom.shortReference = QStringLiteral("5001");
+    const int cdBom = inserePedido(dm, bom);
+    const QString id = QStringLiteral("7c1f0e2a-0000-4000-8000-000000000001");
+    const QString erro = QStringLiteral("O iFood respondeu 500 ao buscar o pedido");
+    insereFalhaImportacao(dm, id, dataHora(hoje, QTime(0, 0, 1)), erro);
+    insereFalhaImportacao(dm, QStringLiteral("de-ontem"), dataHora(hoje.addDays(-1), QTime(23, 0)),
+                          erro);
+    j.RecarregaListaPedidos();
+
+    ui::TModeloPedidos* modelo = pagina(j).DBCtrlGrid1->Modelo();
+    ASSERT_EQ(modelo->Quantidade(), 2);
+    EXPECT_EQ(j.PedidoSelecionado().CdPedido, cdBom); // the order with data stays selected
+    const int linha = 1;
+    const ui::TCartaoPedido& cartao = modelo->Cartao(linha);
+    EXPECT_EQ(cartao._lblStatusPedido, u"ERRO NA IMPORTAÇÃO");
+    EXPECT_EQ(cartao._lblCodigoPedidoIfood, id);
+    EXPECT_EQ(cartao.erroImportacao, erro);
+    EXPECT_EQ(cartao.textoAcessivel,
+              QStringLiteral("Pedido ") + id + QStringLiteral(", ERRO NA IMPORTAÇÃO"));
+    EXPECT_EQ(cartao.descricaoAcessivel, QStringLiteral("Última falha: ") + erro);
+    EXPECT_EQ(dm.Contadores().novos, 1);
+
+    clicarCartao(j, linha);
+    EXPECT_EQ(corNoCartao(j, linha, kFaixa), QColor(0xCA, 0x23, 0x2B));
+    const Botoes b = botoesVisiveis(j);
+    EXPECT_FALSE(b.aceitar || b.recusar || b.sair || b.imprimir || b.detalhar);
+    EXPECT_EQ(j.PedidoSelecionado().CdPedido, 0);
+
+    // Reopened after a status change, the list keeps the card.
+    dm.ReabreListaPedido();
+    EXPECT_EQ(dm.ListaPedido().size(), 2u);
+
+    const struct
+    {
+        const char* pesquisa;
+        int indice;
+        QString codigo;
+    } pesquisas[] = {
+        {"em preparo", 1, {}}, {"nao aceitos", 5, {}}, {"pelo codigo", 0, QStringLiteral("5001")}};
+    for (const auto& p : pesquisas) {
+        SCOPED_TRACE(p.pesquisa);
+        dm.ListaPedidos(agora(), agora(), p.indice, p.codigo, 0, QString());
+        for (const PedidoListado& pedido : dm.ListaPedido())
+            EXPECT_TRUE(pedido.erroImportacao.isEmpty());
+    }
+}
