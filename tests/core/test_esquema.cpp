@@ -2,6 +2,7 @@
 #include "data/catalogo.h"
 #include "data/esquema.h"
 #include "data/fb/firebird.h"
+#include "data/pedidolistado.h"
 #include "support/ambiente.h"
 #include "support/pastatemporaria.h"
 
@@ -212,9 +213,20 @@ std::string procedimentoDaVersao2()
     return sql;
 }
 
+// A database made at version 3, before an order kept its pickup code, notes, fees and test
+// mark.
+void voltaParaVersao3(Conexao& con)
+{
+    for (const char* coluna :
+         {"codigoretirada", "infoextra", "observacoesentrega", "pedidoteste", "taxasdescricao"})
+        con.executarDireto(std::string("alter table ifood_pedidos drop ") + coluna);
+    con.executarDireto("update versao_esquema set versao = 3");
+}
+
 // A database made at version 2, before scheduled orders were listed on the day they are due.
 void voltaParaVersao2(Conexao& con)
 {
+    voltaParaVersao3(con);
     con.executarDireto(procedimentoDaVersao2());
     for (const char* sql : {"drop index ix_ifood_pedidos_agendamento", "drop table fuso_local",
                             "update versao_esquema set versao = 2"})
@@ -268,6 +280,38 @@ TEST_F(Esquema, AVersion2DatabaseListsScheduledOrdersOnTheirDay)
                                 "'IX_IFOOD_PEDIDOS_AGENDAMENTO'")
                      .abrir()
                      .vazio());
+}
+
+TEST_F(Esquema, AVersion3DatabaseKeepsTheOrderDetailsOfItsOrdersToCome)
+{
+    voltaParaVersao3(con);
+    const int antigo = novoPedido(em(1, 10), 1, "PNA", "antigo", "A1");
+    for (const data::NomeInstrucao nome : {data::NomeInstrucao("_qryDetalhesEntrega"),
+                                           data::NomeInstrucao("_qryAtualizaDetalhesEntrega")})
+        EXPECT_THROW(Instrucao(con, std::string(nome.sql())).preparar(), std::exception)
+            << nome.nome();
+    for (const std::string& passo : data::passosAtualizacao(3))
+        con.executarDireto(passo);
+    EXPECT_EQ(versaoGravada(con), data::kVersaoEsquema);
+    EXPECT_TRUE(data::passosAtualizacao(data::kVersaoEsquema).empty());
+
+    // An order taken in before the upgrade has none of them.
+    EXPECT_EQ(
+        data::leDetalhesEntrega(rodar("_qryDetalhesEntrega", {{"cdpedido", antigo}}).primeira()),
+        DetalhesEntregaPedido());
+    const DetalhesEntregaPedido novo{QStringLiteral("5038"), QString(500, u'i'), QString(500, u'o'),
+                                     true, QString(500, u't')};
+    rodar("_qryAtualizaDetalhesEntrega", {{"codigoretirada", novo.codigoRetirada},
+                                          {"infoextra", novo.infoExtra},
+                                          {"observacoesentrega", novo.observacoesEntrega},
+                                          {"pedidoteste", QStringLiteral("S")},
+                                          {"taxasdescricao", novo.taxasDescricao},
+                                          {"cdpedido", antigo}});
+    EXPECT_EQ(
+        data::leDetalhesEntrega(rodar("_qryDetalhesEntrega", {{"cdpedido", antigo}}).primeira()),
+        novo);
+    // The list's procedure still answers with its own columns.
+    EXPECT_EQ(listaDoDia(1), std::vector<int64_t>{antigo});
 }
 
 // A body the point-of-sale side supplied for the list procedure is its own: the upgrade leaves
