@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace talvoro::ui {
 
 TPaginaPedidos::TPaginaPedidos(TDM& dm, const FigurasPedido& figuras, QWidget* pai)
@@ -124,9 +126,9 @@ void TPaginaPedidos::MontaDadosPedido()
     cabecalho->addWidget(titulo);
 
     _panDadosPedido = criaPainel(this, QStringLiteral("_panDadosPedido"), Qt::white);
-    // Grows with the lines of an order that carries a pickup code, notes or fees.
+    // Grows with the lines of an order that carries a pickup code, notes or fees
+    // (MostraDetalhesEntrega).
     _panDadosPedido->setMinimumHeight(90);
-    _panDadosPedido->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     _panDadosPedido->setAccessibleName(QStringLiteral("Dados do pedido"));
     const QFont legenda = tahoma(11, true);
     const QFont valor = tahoma(11);
@@ -207,6 +209,10 @@ void TPaginaPedidos::MostraDetalhesEntrega(const DetalhesEntregaPedido& d)
            d.observacoesEntrega);
     mostra(_lblInfoExtra, QStringLiteral("Informações adicionais: "), d.infoExtra);
     mostra(_lblTaxasDescricao, QStringLiteral("Taxas: "), d.taxasDescricao);
+    // The column around the panel lays it out at its size hint, which does not follow the
+    // wrapped lines: the height they need at the panel's width is asked for here.
+    _panDadosPedido->setMinimumHeight(
+        std::max(90, _panDadosPedido->heightForWidth(_panDadosPedido->width())));
 }
 
 // ---- Listing ------------------------------------------------------------------------------

@@ -69,7 +69,8 @@ TEST(PainelDadosPedido, MostraCodigoDeRetiradaObservacoesTaxasEMarcaDeTeste)
         QLabel* r = p.*d.rotulo;
         EXPECT_EQ(r->text(), QString::fromUtf16(d.texto));
         EXPECT_TRUE(r->isVisibleTo(&p));
-        // The panel grows to hold them: none is cut off at its bottom.
+        // The panel grows to hold them: none is squeezed below the height of its text.
+        EXPECT_GE(r->height(), r->heightForWidth(r->width()));
         EXPECT_LE(r->geometry().bottom(), p._panDadosPedido->contentsRect().bottom());
     }
 
