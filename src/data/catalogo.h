@@ -55,6 +55,13 @@ inline constexpr InstrucaoNomeada kCatalogo[] = {
     {"_qryUpddateVal_Resp_Desc",
      "update ifood_pedidos set responsaveldesconto = :responsaveldesconto, valordesconto = "
      ":valordesconto where cdpedido = :cdpedido"},
+    {"_qryAtualizaDetalhesEntrega",
+     "update ifood_pedidos set codigoretirada = :codigoretirada, infoextra = :infoextra, "
+     "observacoesentrega = :observacoesentrega, pedidoteste = :pedidoteste, taxasdescricao = "
+     ":taxasdescricao where cdpedido = :cdpedido"},
+    {"_qryDetalhesEntrega",
+     "select p.codigoretirada, p.infoextra, p.observacoesentrega, p.pedidoteste, "
+     "p.taxasdescricao from ifood_pedidos p where p.cdpedido = :cdpedido"},
     {"_qryCdLoja_by_MerchanID", "select cdloja_norvexa from loja where id = :id"},
     // The merchants the polling asks for: every registered store.
     {"_qryMerchantsLoja", "select id from loja where id is not null order by cdloja"},

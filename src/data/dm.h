@@ -64,6 +64,8 @@ public:
     std::vector<ItemPedidoListado> ItensDoPedido(int cdPedido);
     std::vector<PagamentoListado> PagamentosDoPedido(int cdPedido);
     std::vector<MotivoCancelamento> MotivosCancelamento(QChar pedidoAceito);
+    // The pickup code, notes, fees and test mark of one order; empty when it is not there.
+    DetalhesEntregaPedido DetalhesEntrega(int cdPedido);
     void DefineVisaoListaPedidos(IVisaoListaPedidos* visao) { FVisaoLista = visao; }
     QDateTime PegaDataInicial, PegaDataFinal;
 

@@ -66,6 +66,11 @@ const char* const kTabelas[] = {
     statuspedidointegrado varchar(1) default 'N',
     cdpedidovexo integer,
     obs varchar(1000),
+    codigoretirada varchar(20),
+    infoextra varchar(500),
+    observacoesentrega varchar(500),
+    pedidoteste char(1) default 'N',
+    taxasdescricao varchar(500),
     constraint pk_ifood_pedidos primary key (cdpedido)
 ))",
     R"(create table ifood_pedidos_itens (
@@ -566,6 +571,15 @@ const char* const kVersao4[] = {
     "alter table ifood_polling add ultimoerro varchar(255)",
 };
 
+// Version 5: what the counter shows of an order besides its customer's address.
+const char* const kVersao5[] = {
+    "alter table ifood_pedidos add codigoretirada varchar(20)",
+    "alter table ifood_pedidos add infoextra varchar(500)",
+    "alter table ifood_pedidos add observacoesentrega varchar(500)",
+    "alter table ifood_pedidos add pedidoteste char(1) default 'N'",
+    "alter table ifood_pedidos add taxasdescricao varchar(500)",
+};
+
 } // namespace
 
 std::vector<std::string> passosAtualizacao(int versaoGravada)
@@ -587,6 +601,10 @@ std::vector<std::string> passosAtualizacao(int versaoGravada)
     if (versaoGravada < 4) {
         passos.insert(passos.end(), std::begin(kVersao4), std::end(kVersao4));
         passos.push_back("update versao_esquema set versao = 4");
+    }
+    if (versaoGravada < 5) {
+        passos.insert(passos.end(), std::begin(kVersao5), std::end(kVersao5));
+        passos.push_back("update versao_esquema set versao = 5");
     }
     return passos;
 }

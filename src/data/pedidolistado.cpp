@@ -1,5 +1,6 @@
 #include "pedidolistado.h"
 
+#include "data/dm.h"
 #include "data/fb/valor.h"
 
 namespace talvoro::data {
@@ -86,7 +87,19 @@ PedidoListado lePedidoListado(const fb::Linha& linha)
     p.bairro = texto(linha, u"BAIRRO");
     p.cidade = texto(linha, u"CIDADE");
     p.cep = texto(linha, u"CEP");
+    p.detalhes = leDetalhesEntrega(linha);
     return p;
+}
+
+DetalhesEntregaPedido leDetalhesEntrega(const fb::Linha& linha)
+{
+    DetalhesEntregaPedido d;
+    d.codigoRetirada = texto(linha, u"codigoretirada");
+    d.infoExtra = texto(linha, u"infoextra");
+    d.observacoesEntrega = texto(linha, u"observacoesentrega");
+    d.teste = sim(linha, u"pedidoteste");
+    d.taxasDescricao = texto(linha, u"taxasdescricao");
+    return d;
 }
 
 ItemPedidoListado leItemPedido(const fb::Linha& linha)
@@ -127,3 +140,15 @@ PedidoListado leFalhaImportacao(const fb::Linha& linha)
 }
 
 } // namespace talvoro::data
+
+namespace talvoro {
+
+// With the list's readings rather than in listapedidos.cpp: it is one order's row, not the
+// list.
+DetalhesEntregaPedido TDM::DetalhesEntrega(int cdPedido)
+{
+    const fb::Resultado r = Query("_qryDetalhesEntrega").param("cdpedido", cdPedido).abrir();
+    return r.vazio() ? DetalhesEntregaPedido() : data::leDetalhesEntrega(r.primeira());
+}
+
+} // namespace talvoro

@@ -15,6 +15,19 @@ namespace fb {
 class Linha;
 }
 
+// What the counter reads of an order besides its customer's address (ifood_pedidos); empty
+// texts when the order has none.
+struct DetalhesEntregaPedido
+{
+    QString codigoRetirada;     // delivery.pickupCode: the courier says it at the counter
+    QString infoExtra;          // extraInfo
+    QString observacoesEntrega; // delivery.observations, whole
+    bool teste = false;         // isTest
+    QString taxasDescricao;     // the additional fees' descriptions, "; " between them
+
+    bool operator==(const DetalhesEntregaPedido&) const = default;
+};
+
 // One order of the board's list (_qryListaPedido), as the board, its cards, the order data
 // panel and the summary read it. A column the row lacks or holds null reads as zero, empty,
 // false or an invalid date-time.
@@ -64,6 +77,10 @@ struct PedidoListado
     // try failed. Such a row has no number and no status; reference is the order id and
     // dataPedido the time the offer arrived.
     QString erroImportacao;
+
+    // The list's procedure keeps the columns the point-of-sale side expects: these stay empty
+    // unless the row carries them; TDM::DetalhesEntrega reads them for one order.
+    DetalhesEntregaPedido detalhes;
 };
 
 // One item of an order (_qryListaPedidoItens).
@@ -116,6 +133,7 @@ public:
 
 namespace data {
 PedidoListado lePedidoListado(const fb::Linha& linha);
+DetalhesEntregaPedido leDetalhesEntrega(const fb::Linha& linha);
 ItemPedidoListado leItemPedido(const fb::Linha& linha);
 PagamentoListado lePagamento(const fb::Linha& linha);
 MotivoCancelamento leMotivoCancelamento(const fb::Linha& linha);

@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace talvoro::ui {
 
 TPaginaPedidos::TPaginaPedidos(TDM& dm, const FigurasPedido& figuras, QWidget* pai)
@@ -124,7 +126,9 @@ void TPaginaPedidos::MontaDadosPedido()
     cabecalho->addWidget(titulo);
 
     _panDadosPedido = criaPainel(this, QStringLiteral("_panDadosPedido"), Qt::white);
-    _panDadosPedido->setFixedHeight(90);
+    // Grows with the lines of an order that carries a pickup code, notes or fees
+    // (MostraDetalhesEntrega).
+    _panDadosPedido->setMinimumHeight(90);
     _panDadosPedido->setAccessibleName(QStringLiteral("Dados do pedido"));
     const QFont legenda = tahoma(11, true);
     const QFont valor = tahoma(11);
@@ -169,7 +173,46 @@ void TPaginaPedidos::MontaDadosPedido()
     coluna->addWidget(_lblNomeCliente);
     coluna->addLayout(campos);
     coluna->addWidget(_lblEndEntrega);
+    MontaDetalhesEntrega(coluna);
     coluna->addStretch(1);
+}
+
+void TPaginaPedidos::MontaDetalhesEntrega(QVBoxLayout* coluna)
+{
+    auto linha = [&](const QString& nome, const QFont& fonte, const QColor& cor) {
+        QLabel* r = criaRotulo(_panDadosPedido, nome, {}, fonte, cor);
+        r->setWordWrap(true);
+        r->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        r->hide();
+        coluna->addWidget(r);
+        return r;
+    };
+    _lblPedidoTeste =
+        linha(QStringLiteral("_lblPedidoTeste"), tahoma(13, true), QColor(0xCA, 0x23, 0x2B));
+    _lblPedidoTeste->setText(QStringLiteral("PEDIDO DE TESTE"));
+    _lblCodigoRetirada = linha(QStringLiteral("_lblCodigoRetirada"), tahoma(13, true), kNavy);
+    _lblObservacoesEntrega = linha(QStringLiteral("_lblObservacoesEntrega"), tahoma(11), Qt::black);
+    _lblInfoExtra = linha(QStringLiteral("_lblInfoExtra"), tahoma(11), Qt::black);
+    _lblTaxasDescricao = linha(QStringLiteral("_lblTaxasDescricao"), tahoma(11), Qt::black);
+}
+
+void TPaginaPedidos::MostraDetalhesEntrega(const DetalhesEntregaPedido& d)
+{
+    _lblPedidoTeste->setVisible(d.teste);
+    const auto mostra = [](QLabel* r, const QString& legenda, const QString& valor) {
+        const QString v = valor.trimmed();
+        r->setText(v.isEmpty() ? QString() : legenda + v);
+        r->setVisible(!v.isEmpty());
+    };
+    mostra(_lblCodigoRetirada, QStringLiteral("Código de retirada: "), d.codigoRetirada);
+    mostra(_lblObservacoesEntrega, QStringLiteral("Observações da entrega: "),
+           d.observacoesEntrega);
+    mostra(_lblInfoExtra, QStringLiteral("Informações adicionais: "), d.infoExtra);
+    mostra(_lblTaxasDescricao, QStringLiteral("Taxas: "), d.taxasDescricao);
+    // The column around the panel lays it out at its size hint, which does not follow the
+    // wrapped lines: the height they need at the panel's width is asked for here.
+    _panDadosPedido->setMinimumHeight(
+        std::max(90, _panDadosPedido->heightForWidth(_panDadosPedido->width())));
 }
 
 // ---- Listing ------------------------------------------------------------------------------
@@ -264,6 +307,8 @@ void TPaginaPedidos::CarregaDadosPedido()
     // this one.
     _panProdutosPagamentos->Limpa();
     _panResumoPedido->Limpa();
+    MostraDetalhesEntrega({});
+    MostraDetalhesEntrega(FDM.DetalhesEntrega(FPedido.CdPedido));
     const std::vector<ItemPedidoListado> itens = FDM.ItensDoPedido(FPedido.CdPedido);
     const std::vector<PagamentoListado> pagamentos = FDM.PagamentosDoPedido(FPedido.CdPedido);
     _panProdutosPagamentos->Carrega(itens, pagamentos, pedido);
@@ -281,6 +326,7 @@ void TPaginaPedidos::MostraSemRegistros()
         r->setText(QStringLiteral("-"));
     for (QLabel* r : {_lblNomeCliente, _lblCPFCliente, _lblSeqDelivery})
         r->clear();
+    MostraDetalhesEntrega({});
     _panProdutosPagamentos->Limpa();
     _panResumoPedido->Limpa();
 }

@@ -14,6 +14,7 @@ class TDM;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace talvoro::ui {
 
@@ -78,6 +79,12 @@ public:
     QLabel* _lblCelularCliente;
     QLabel* _lblFoneCliente;
     QLabel* _lblEndEntrega;
+    // Shown only when the order carries them.
+    QLabel* _lblPedidoTeste;
+    QLabel* _lblCodigoRetirada;
+    QLabel* _lblObservacoesEntrega;
+    QLabel* _lblInfoExtra;
+    QLabel* _lblTaxasDescricao;
 
     // Summary.
     TProdutosPagamentos* _panProdutosPagamentos;
@@ -90,6 +97,8 @@ Q_SIGNALS:
 private:
     void MontaAcoes();
     void MontaDadosPedido();
+    void MontaDetalhesEntrega(QVBoxLayout* coluna);
+    void MostraDetalhesEntrega(const DetalhesEntregaPedido& detalhes);
     void MostraSemRegistros();
     void Lista(const FiltroPedidos& filtro);
 

@@ -86,6 +86,7 @@ PedidoGravado GravadorPedido::Grava(const TIFoodRecord& pedido, const QString& a
     gravarArquivoPedido(arquivo, pedido.texto);
     GravaDescontos(cdPedido, pedido.desconto);
     GravaMesa(cdPedido, pedido.cabecalho);
+    GravaDetalhesEntrega(cdPedido, pedido.detalhes);
     const int cdCliente = CadastraCliente(pedido);
     GravaPagamentos(cdPedido, pedido.pagamentos);
     GravaItens(cdPedido, pedido.linhas);
@@ -173,6 +174,18 @@ void GravadorPedido::GravaMesa(int cdPedido, const CabecalhoPedido& c)
         .param("tableindoor", c.mesaIndoor)
         .param("cdpedido", cdPedido)
         .executar();
+}
+
+void GravadorPedido::GravaDetalhesEntrega(int cdPedido, const DetalhesEntregaPedido& d)
+{
+    auto& q = m_instrucoes("_qryAtualizaDetalhesEntrega");
+    q.param("codigoretirada", d.codigoRetirada);
+    q.param("infoextra", d.infoExtra);
+    q.param("observacoesentrega", d.observacoesEntrega);
+    q.param("pedidoteste", d.teste ? QStringLiteral("S") : QStringLiteral("N"));
+    q.param("taxasdescricao", d.taxasDescricao);
+    q.param("cdpedido", cdPedido);
+    q.executar();
 }
 
 // A delivery order cannot go out without its customer's address: when the database refuses

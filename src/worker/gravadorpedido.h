@@ -68,6 +68,7 @@ private:
     void Limpa(int cdPedido);
     void GravaDescontos(int cdPedido, const DescontoPedido& desconto);
     void GravaMesa(int cdPedido, const CabecalhoPedido& cabecalho);
+    void GravaDetalhesEntrega(int cdPedido, const DetalhesEntregaPedido& detalhes);
     int CadastraCliente(const TIFoodRecord& pedido);
     void GravaPagamentos(int cdPedido, const std::vector<PagamentoIFood>& pagamentos);
     void GravaItens(int cdPedido, const std::vector<LinhaPedido>& linhas);

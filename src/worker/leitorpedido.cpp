@@ -4,6 +4,8 @@
 #include "base/money.h"
 #include "importacao_passos.h"
 
+#include <QStringList>
+
 #include <optional>
 #include <stdexcept>
 
@@ -75,6 +77,8 @@ constexpr qsizetype kCodigoPagamento = 20;
 constexpr qsizetype kMesa = 20;
 constexpr qsizetype kNomeLoja = 255;
 constexpr qsizetype kResponsavel = 60;
+constexpr qsizetype kCodigoRetirada = 20;
+constexpr qsizetype kTextoEntrega = 500;
 
 const char* const kDineIn = "DINE_IN";
 
@@ -88,11 +92,17 @@ QString soDigitos(const QString& texto)
     return out;
 }
 
+// The member when it is an object; an empty object otherwise.
+const Json& objetoOuVazio(const Json& pai, const char* nome)
+{
+    static const Json vazio = Json::object();
+    return json::ehObjeto(pai, nome) ? pai[nome] : vazio;
+}
+
 // The dineIn object of a DINE_IN order; an empty object when the order has none.
 const Json& dineIn(const Json& pedido)
 {
-    static const Json vazio = Json::object();
-    return json::ehObjeto(pedido, "dineIn") ? pedido["dineIn"] : vazio;
+    return objetoOuVazio(pedido, "dineIn");
 }
 
 // ---- header ----
@@ -315,6 +325,31 @@ Money lerTaxaAdicional(const Json& pedido)
     return soma;
 }
 
+QString descricoesTaxas(const Json& pedido)
+{
+    QStringList descricoes;
+    if (json::ehLista(pedido, "additionalFees")) {
+        for (const Json& taxa : pedido["additionalFees"]) {
+            const QString descricao = json::texto(taxa, "description").trimmed();
+            if (!descricao.isEmpty())
+                descricoes << descricao;
+        }
+    }
+    return descricoes.join(QStringLiteral("; "));
+}
+
+DetalhesEntregaPedido lerDetalhes(const Json& pedido)
+{
+    DetalhesEntregaPedido d;
+    const Json& entrega = objetoOuVazio(pedido, "delivery");
+    d.codigoRetirada = json::texto(entrega, "pickupCode").trimmed().left(kCodigoRetirada);
+    d.observacoesEntrega = json::texto(entrega, "observations").trimmed().left(kTextoEntrega);
+    d.infoExtra = json::texto(pedido, "extraInfo").trimmed().left(kTextoEntrega);
+    d.teste = json::texto(pedido, "isTest") == u"true";
+    d.taxasDescricao = descricoesTaxas(pedido).left(kTextoEntrega);
+    return d;
+}
+
 void somarPatrocinio(DescontoPedido& d, const Json& patrocinio)
 {
     const Money valor = json::numero(patrocinio, "value");
@@ -354,10 +389,14 @@ DescontoPedido lerDesconto(const Json& pedido)
 
 // ---- payments ----
 
-// The card brand; a method without a card (PIX, a digital wallet) has none.
-QString bandeira(const Json& metodo)
+// The card brand; a method without a card is named by its digital wallet, a PIX by itself.
+QString nomePagamento(const Json& metodo, const QString& tipoMetodo)
 {
-    return json::ehObjeto(metodo, "card") ? json::texto(metodo["card"], "brand") : QString();
+    if (json::ehObjeto(metodo, "card"))
+        return json::texto(metodo["card"], "brand");
+    if (json::ehObjeto(metodo, "wallet"))
+        return json::texto(metodo["wallet"], "name");
+    return tipoMetodo == u"PIX" ? tipoMetodo : QString();
 }
 
 PagamentoIFood lerPagamento(const Json& metodo, QString& troco)
@@ -374,7 +413,7 @@ PagamentoIFood lerPagamento(const Json& metodo, QString& troco)
         troco =
             json::ehObjeto(metodo, "cash") ? json::texto(metodo["cash"], "changeFor") : QString();
     } else {
-        p.nome = bandeira(metodo).left(kTextoPagamento);
+        p.nome = nomePagamento(metodo, p.metodo).left(kTextoPagamento);
     }
     return p;
 }
@@ -578,6 +617,7 @@ TIFoodRecord lerPedido(const QString& texto, const OpcoesLeitura& opcoes)
     r.texto = texto;
     r.cabecalho = lerCabecalho(pedido);
     r.taxaAdicional = lerTaxaAdicional(pedido);
+    r.detalhes = lerDetalhes(pedido);
     r.desconto = lerDesconto(pedido);
     lerCliente(pedido, r);
     lerPagamentos(pedido, r);

@@ -3,6 +3,7 @@
 #include "base/money.h"
 #include "base/pedido.h"
 #include "data/gravacaoifood.h"
+#include "data/pedidolistado.h"
 
 #include <QDateTime>
 #include <QString>
@@ -91,6 +92,7 @@ struct TIFoodRecord
     ClienteIFood cliente;
     QString avisoCliente; // non-empty: no customer is registered, this is logged instead
     Money taxaAdicional;
+    DetalhesEntregaPedido detalhes;
     DescontoPedido desconto;
     Money troco;
     std::vector<PagamentoIFood> pagamentos;

@@ -2,8 +2,11 @@
 #include "data/catalogo.h"
 #include "data/esquema.h"
 #include "data/fb/firebird.h"
+#include "data/pedidolistado.h"
 #include "support/ambiente.h"
 #include "support/pastatemporaria.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -212,9 +215,20 @@ std::string procedimentoDaVersao2()
     return sql;
 }
 
+// A database made at version 4, before an order kept its pickup code, notes, fees and test
+// mark.
+void voltaParaVersao4(Conexao& con)
+{
+    for (const char* coluna :
+         {"codigoretirada", "infoextra", "observacoesentrega", "pedidoteste", "taxasdescricao"})
+        con.executarDireto(std::string("alter table ifood_pedidos drop ") + coluna);
+    con.executarDireto("update versao_esquema set versao = 4");
+}
+
 // A database made at version 3, before failed imports were recorded on their event.
 void voltaParaVersao3(Conexao& con)
 {
+    voltaParaVersao4(con);
     for (const char* sql :
          {"alter table ifood_polling drop tentativas",
           "alter table ifood_polling drop proximatentativa",
@@ -294,7 +308,8 @@ TEST_F(Esquema, AVersion3DatabaseGetsTheFailedImportRecord)
                  std::exception);
     const std::vector<std::string> passos = data::passosAtualizacao(3);
     ASSERT_FALSE(passos.empty());
-    EXPECT_EQ(passos.back(), "update versao_esquema set versao = 4");
+    EXPECT_NE(std::find(passos.begin(), passos.end(), "update versao_esquema set versao = 4"),
+              passos.end());
     for (const std::string& passo : passos)
         con.executarDireto(passo);
     EXPECT_EQ(versaoGravada(con), data::kVersaoEsquema);
@@ -309,6 +324,38 @@ TEST_F(Esquema, AVersion3DatabaseGetsTheFailedImportRecord)
                                           {"codigo", codigo}});
     EXPECT_TRUE(rodar("_qryGetPedidosDevidos", {{"agora", em(1, 10, 0, 59)}}).vazio());
     EXPECT_EQ(rodar("_qryGetPedidosDevidos", {{"agora", em(1, 10, 1)}}).tamanho(), 1u);
+}
+
+TEST_F(Esquema, AVersion4DatabaseKeepsTheOrderDetailsOfItsOrdersToCome)
+{
+    voltaParaVersao4(con);
+    const int antigo = novoPedido(em(1, 10), 1, "PNA", "antigo", "A1");
+    for (const data::NomeInstrucao nome : {data::NomeInstrucao("_qryDetalhesEntrega"),
+                                           data::NomeInstrucao("_qryAtualizaDetalhesEntrega")})
+        EXPECT_THROW(Instrucao(con, std::string(nome.sql())).preparar(), std::exception)
+            << nome.nome();
+    for (const std::string& passo : data::passosAtualizacao(4))
+        con.executarDireto(passo);
+    EXPECT_EQ(versaoGravada(con), data::kVersaoEsquema);
+    EXPECT_TRUE(data::passosAtualizacao(data::kVersaoEsquema).empty());
+
+    // An order taken in before the upgrade has none of them.
+    EXPECT_EQ(
+        data::leDetalhesEntrega(rodar("_qryDetalhesEntrega", {{"cdpedido", antigo}}).primeira()),
+        DetalhesEntregaPedido());
+    const DetalhesEntregaPedido novo{QStringLiteral("5038"), QString(500, u'i'), QString(500, u'o'),
+                                     true, QString(500, u't')};
+    rodar("_qryAtualizaDetalhesEntrega", {{"codigoretirada", novo.codigoRetirada},
+                                          {"infoextra", novo.infoExtra},
+                                          {"observacoesentrega", novo.observacoesEntrega},
+                                          {"pedidoteste", QStringLiteral("S")},
+                                          {"taxasdescricao", novo.taxasDescricao},
+                                          {"cdpedido", antigo}});
+    EXPECT_EQ(
+        data::leDetalhesEntrega(rodar("_qryDetalhesEntrega", {{"cdpedido", antigo}}).primeira()),
+        novo);
+    // The list's procedure still answers with its own columns.
+    EXPECT_EQ(listaDoDia(1), std::vector<int64_t>{antigo});
 }
 
 // A body the point-of-sale side supplied for the list procedure is its own: the upgrade leaves

@@ -63,6 +63,15 @@ struct GravacaoPedido : CenarioPedidos
         } else {
             EXPECT_TRUE(p[u"mode"].isNull());
         }
+        const DetalhesEntregaPedido& d = r.detalhes;
+        EXPECT_EQ(p[u"codigoretirada"].toString(), d.codigoRetirada);
+        EXPECT_EQ(p[u"infoextra"].toString(), d.infoExtra);
+        EXPECT_EQ(p[u"observacoesentrega"].toString(), d.observacoesEntrega);
+        EXPECT_EQ(p[u"pedidoteste"].toString(),
+                  d.teste ? QStringLiteral("S") : QStringLiteral("N"));
+        EXPECT_EQ(p[u"taxasdescricao"].toString(), d.taxasDescricao);
+        // The panel's reading gives back what was stored.
+        EXPECT_EQ(dm.DetalhesEntrega(cd), d);
     }
 
     void conferirItens(int cd, const TIFoodRecord& r)
@@ -205,6 +214,15 @@ TEST_F(GravacaoPedido, EveryValueOfEveryDocumentReachesItsColumn)
              d["dineIn"]["table"] = "14";
          }},
         {"patrocinio_parceiro.json", false, [](Json&) {}},
+        {"entrega_detalhes.json", false, [](Json&) {}},
+        {"entrega_detalhes.json", false,
+         [](Json& d) {
+             outroPedido(d, "detalhes-longos");
+             d["extraInfo"] = std::string(700, 'e');
+             d["delivery"]["observations"] = std::string(700, 'o');
+             d["delivery"]["pickupCode"] = std::string(30, '9');
+             d["payments"]["methods"][0]["wallet"]["name"] = std::string(80, 'W');
+         }},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.arquivo);
@@ -221,6 +239,22 @@ TEST_F(GravacaoPedido, EveryValueOfEveryDocumentReachesItsColumn)
         conferirCliente(g.cdPedido, r);
         EXPECT_EQ(linhasLogTexto().mid(linhasAntes), avisos(r));
     }
+}
+
+// A payment without a card keeps its wallet's or PIX's name where the brand goes, cut to it.
+TEST_F(GravacaoPedido, AWalletOrPixPaymentIsStoredWithItsName)
+{
+    Json doc = Json::parse(lerDados(QStringLiteral("pedidos/entrega_detalhes.json")));
+    doc["payments"]["methods"][0]["wallet"]["name"] = std::string(80, 'W');
+    const PedidoGravado g = gravar(lerPedido(textoDoPedido(doc), {}));
+    ASSERT_EQ(g.resultado, ResultadoGravacao::Gravado);
+    QStringList nomes;
+    for (const fb::Linha& l : consultar("select name from ifood_pagamentos where cdpedido = :c "
+                                        "order by cdpagamento",
+                                        {{"c", g.cdPedido}})
+                                  .linhas)
+        nomes << l[u"name"].toString();
+    EXPECT_EQ(nomes, (QStringList{QString(60, u'W'), QStringLiteral("PIX")}));
 }
 
 TEST_F(GravacaoPedido, AnOrderAlreadyCompleteIsNotWrittenAgain)

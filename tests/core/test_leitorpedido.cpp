@@ -392,8 +392,13 @@ TEST(LerPedido, PaymentsAndDiscountsOfEachDocument)
          {m("3")},
          "5",
          "Loja"},
-        // A method without a card (PIX) has no name.
-        {"retirada.json", {"PIX//true/ONLINE/22.0000"}, {}, "0", ""},
+        // A method without a card is named by its wallet, a PIX by itself.
+        {"retirada.json", {"PIX/PIX/true/ONLINE/22.0000"}, {}, "0", ""},
+        {"entrega_detalhes.json",
+         {"DIGITAL_WALLET/GOOGLE_PAY/true/ONLINE/30.0000", "PIX/PIX/true/ONLINE/27.4800"},
+         {},
+         "0",
+         ""},
         {"codigo_texto.json", {"DIGITAL_WALLET/VISA/true/ONLINE/39.9000"}, {}, "0", ""},
         {"mesa12.json", {"MEAL_VOUCHER/TICKET/false/OFFLINE/29.7000"}, {}, "0", ""},
         {"balcao.json", {"CASH/CASH/false/OFFLINE/15.0000"}, {}, "0", ""},
@@ -638,6 +643,74 @@ TEST(LerPedido, FeesAndSponsorships)
         EXPECT_EQ(r.desconto.soma, m(c.soma));
         EXPECT_EQ(r.desconto.responsavel, QString::fromLatin1(c.responsavel));
     }
+}
+
+TEST(LerPedido, PickupCodeNotesFeesAndTestMarkOfEachDocument)
+{
+    const QString observacoes = QStringLiteral(
+        "Portao azul ao lado da farmacia; tocar o interfone do 12 e, se ninguem atender, ligar "
+        "para o numero do pedido. O cachorro e manso mas late muito, nao se assuste. Deixar com o "
+        "porteiro se for depois das 21h.");
+    const struct
+    {
+        const char* arquivo;
+        DetalhesEntregaPedido detalhes;
+    } casos[] = {
+        {"entrega_detalhes.json",
+         {QStringLiteral("5038"),
+          QStringLiteral("Pedido feito pelo app; cliente pediu talheres descartaveis"), observacoes,
+          true, QStringLiteral("Taxa de pedido minimo; Taxa de servico")}},
+        {"delivery_cartao.json",
+         {QStringLiteral("4821"), {}, QStringLiteral("Interfone quebrado"), false, {}}},
+        // A takeout order has no delivery object.
+        {"retirada.json", {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        EXPECT_EQ(ler(documento(c.arquivo)).detalhes, c.detalhes);
+    }
+}
+
+TEST(LerPedido, PickupCodeNotesAndFeesAreCutToTheirColumns)
+{
+    const struct
+    {
+        const char* nome;
+        const char* membros;
+        DetalhesEntregaPedido detalhes;
+    } casos[] = {
+        {"nada", "{}", {}},
+        {"teste como texto nao conta", R"({"isTest": "sim"})", {}},
+        {"taxa sem descricao",
+         R"({"additionalFees": [{"value": 1}, {"description": " Embalagem ", "value": 2}]})",
+         {{}, {}, {}, false, QStringLiteral("Embalagem")}},
+        {"codigo longo",
+         R"({"delivery": {"pickupCode": "123456789012345678901234",
+                          "deliveryDateTime": "2024-05-10T10:40:00Z",
+                          "deliveryAddress": {"city": "Brasilia"}}})",
+         {QStringLiteral("12345678901234567890"), {}, {}, false, {}}},
+        {"codigo numerico",
+         R"({"delivery": {"pickupCode": 4821, "deliveryDateTime": "2024-05-10T10:40:00Z",
+                          "deliveryAddress": {"city": "Brasilia"}}})",
+         {QStringLiteral("4821"), {}, {}, false, {}}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Json doc = minimo();
+        doc.update(Json::parse(c.membros));
+        EXPECT_EQ(ler(doc).detalhes, c.detalhes);
+    }
+    Json longo = minimo();
+    longo["extraInfo"] = std::string(600, 'x');
+    longo["delivery"]["observations"] = std::string(600, 'y');
+    longo["additionalFees"] = Json::array();
+    for (int i = 0; i < 60; ++i)
+        longo["additionalFees"].push_back({{"description", "Taxa " + std::to_string(i)}});
+    const DetalhesEntregaPedido d = ler(longo).detalhes;
+    EXPECT_EQ(d.infoExtra, QString(500, u'x'));
+    EXPECT_EQ(d.observacoesEntrega, QString(500, u'y'));
+    EXPECT_EQ(d.taxasDescricao.size(), 500);
+    EXPECT_TRUE(d.taxasDescricao.startsWith(QStringLiteral("Taxa 0; Taxa 1; ")));
 }
 
 TEST(LerPedido, OrderTypesAndTimings)
