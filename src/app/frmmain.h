@@ -125,6 +125,8 @@ public:
     void EntregaPedido(const QString& orderId);
     void RetirarPedido(const QString& orderId);
     void RecusarPedido(const QString& orderId, const QString& code, const QString& reason);
+    // The outcome of an accepted hand-over: the order's new status, then the board's reload.
+    std::function<void()> MarcaEntrega(const QString& orderId, StatusPedido status);
     // Connects the action strip's buttons (found by name; each once) and plugs in the
     // pending-orders alert.
     void ConectaAcoesPedido();

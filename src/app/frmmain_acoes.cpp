@@ -199,26 +199,29 @@ void T_frmMain::ConfirmaPedido(const QString& orderId)
                }});
 }
 
+// Dispatch and ready for pick-up mark the hand-over the same way, each with its own status.
 void T_frmMain::EntregaPedido(const QString& orderId)
 {
-    enviaAcao(*this, orderId, {AcaoPedido::Despachar, kFalhaEntrega, [this, orderId] {
-                                   FDM.Query("_qryUpdateStatusPedidoEntrega")
-                                       .param("statuspedido", codigoStatus(StatusPedido::PDE))
-                                       .param("reference", orderId)
-                                       .executar();
-                                   RecarregaListaPedidos();
-                               }});
+    enviaAcao(*this, orderId,
+              {AcaoPedido::Despachar, kFalhaEntrega, MarcaEntrega(orderId, StatusPedido::PDE)});
 }
 
 void T_frmMain::RetirarPedido(const QString& orderId)
 {
-    enviaAcao(*this, orderId, {AcaoPedido::ProntoParaRetirada, kFalhaEntrega, [this, orderId] {
-                                   FDM.Query("_qryUpdateStatusPedidoEntrega")
-                                       .param("statuspedido", codigoStatus(StatusPedido::PDR))
-                                       .param("reference", orderId)
-                                       .executar();
-                                   RecarregaListaPedidos();
-                               }});
+    enviaAcao(
+        *this, orderId,
+        {AcaoPedido::ProntoParaRetirada, kFalhaEntrega, MarcaEntrega(orderId, StatusPedido::PDR)});
+}
+
+std::function<void()> T_frmMain::MarcaEntrega(const QString& orderId, StatusPedido status)
+{
+    return [this, orderId, status] {
+        FDM.Query("_qryUpdateStatusPedidoEntrega")
+            .param("statuspedido", codigoStatus(status))
+            .param("reference", orderId)
+            .executar();
+        RecarregaListaPedidos();
+    };
 }
 
 // A 202 changes nothing here: the cancellation arrives with iFood's events.

@@ -4,8 +4,6 @@
 
 #include <QSaveFile>
 
-#include <nlohmann/json.hpp>
-
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
@@ -32,20 +30,6 @@ void gravarArquivoPedido(const QString& caminho, const QString& texto)
 fb::Valor dataOuNulo(const QDateTime& data)
 {
     return data.isValid() ? fb::Valor(data) : fb::Valor();
-}
-
-// merchant.id of the order text, empty when it has none.
-QString merchantDoPedido(const QString& texto)
-{
-    const auto pedido = nlohmann::json::parse(texto.toStdString(), nullptr, false);
-    if (!pedido.is_object())
-        return {};
-    const auto merchant = pedido.find("merchant");
-    if (merchant == pedido.end() || !merchant->is_object())
-        return {};
-    const auto id = merchant->find("id");
-    return id != merchant->end() && id->is_string() ? QString::fromStdString(id->get<std::string>())
-                                                    : QString();
 }
 
 // The store registered under a merchant id, none when it is not registered.
@@ -259,8 +243,7 @@ void GravadorPedido::Completa(int cdPedido, int cdCliente, const TIFoodRecord& p
     int cdLoja = 1;
     try {
         // One token may serve several stores: the order goes to the store it was placed at.
-        const std::optional<int> daLoja =
-            lojaDoMerchant(m_instrucoes, merchantDoPedido(pedido.texto));
+        const std::optional<int> daLoja = lojaDoMerchant(m_instrucoes, pedido.totais->merchantId);
         cdLoja = daLoja ? *daLoja : CdLoja();
     } catch (const std::exception& e) {
         m_log(QStringLiteral("Falha ao gravar o pedido... ") + erroDe(e));

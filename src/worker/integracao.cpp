@@ -67,14 +67,13 @@ void TIntegracao::Parar()
 void TIntegracao::SolicitaCiclo()
 {
     if (!Parando())
-        QMetaObject::invokeMethod(FWorker, &TThreadNFe_NFCe::ExecutaCicloAgora,
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(FWorker, &TThreadNFe_NFCe::ExecutaCiclo, Qt::QueuedConnection);
 }
 
 void TIntegracao::SolicitaVerificacao()
 {
     if (!Parando())
-        QMetaObject::invokeMethod(FWorker, &TThreadNFe_NFCe::ExecutaVerificacaoAgora,
+        QMetaObject::invokeMethod(FWorker, &TThreadNFe_NFCe::ExecutaVerificacao,
                                   Qt::QueuedConnection);
 }
 

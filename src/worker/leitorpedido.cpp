@@ -593,7 +593,9 @@ TotaisPedido lerTotais(const Json& pedido)
     t.subTotal = conversao::decimalOuZero(json::texto(total, "subTotal"));
     t.total = conversao::decimalOuZero(json::texto(total, "orderAmount"));
     t.criadoEm = json::texto(pedido, "createdAt");
-    t.nomeLoja = json::texto(json::objeto(pedido, "merchant"), "name").left(kNomeLoja);
+    const Json& merchant = json::objeto(pedido, "merchant");
+    t.nomeLoja = json::texto(merchant, "name").left(kNomeLoja);
+    t.merchantId = json::texto(merchant, "id");
     return t;
 }
 

@@ -47,6 +47,7 @@ struct TotaisPedido
     Money subTotal;
     Money taxaEntrega;
     QString nomeLoja;
+    QString merchantId; // the store the order was placed at
 };
 
 struct DescontoPedido

@@ -155,16 +155,6 @@ void TThreadNFe_NFCe::Inicia()
     FTimerPendentes.start(std::chrono::milliseconds(normalizarIntervalo(FTimeCheck_Half)));
 }
 
-void TThreadNFe_NFCe::ExecutaCicloAgora()
-{
-    ExecutaCiclo();
-}
-
-void TThreadNFe_NFCe::ExecutaVerificacaoAgora()
-{
-    ExecutaVerificacao();
-}
-
 void TThreadNFe_NFCe::Liberar(TThreadNFe_NFCe* worker)
 {
     if (!worker)

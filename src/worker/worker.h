@@ -52,9 +52,9 @@ public:
     bool EmExecucao() const { return FEmExecucao; }
     // Starts the timers of a worker created suspended: the first cycle about 1 s later.
     void Inicia();
-    // Runs a cycle or a pending check now, unless a job is running (tests and the window).
-    void ExecutaCicloAgora();
-    void ExecutaVerificacaoAgora();
+    // Runs a cycle or a pending check now; while a job runs, it is tried again shortly.
+    void ExecutaCiclo();
+    void ExecutaVerificacao();
 
     // Read on every transfer and between the cycle's steps: once true, transfers in progress
     // stop within about a second and no further step starts. Owned by whoever stops the worker.
@@ -119,8 +119,6 @@ Q_SIGNALS:
 private:
     // A statement of the catalogue on the worker's own connection, prepared once.
     fb::Instrucao& ConsultaWorker(data::NomeInstrucao nome) { return FDM.Query(nome); }
-    void ExecutaCiclo();
-    void ExecutaVerificacao();
     void ImportaEventos();
     // The order import, one event at a time: fetch, read, write, mark. True when an order was
     // stored; a failure raises and leaves the event to RegistraFalhaImportacao.

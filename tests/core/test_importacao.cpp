@@ -1,5 +1,6 @@
 #include "base/datahora.h"
 #include "support/cenario_pedidos.h"
+#include "support/valores.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,16 +14,6 @@ using namespace talvoro::teste;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-Money m(const char* texto)
-{
-    return *Money::parse(std::string_view(texto));
-}
-
-QDateTime utc(int dia, int h, int mi, int s = 0, int ms = 0)
-{
-    return dataHora(QDate(2024, 5, dia), QTime(h, mi, s, ms));
-}
 
 struct AvisosLista : IVisaoListaPedidos
 {

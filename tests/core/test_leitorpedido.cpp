@@ -1,5 +1,6 @@
 #include "base/datahora.h"
 #include "support/ambiente.h"
+#include "support/valores.h"
 #include "worker/leitorpedido.h"
 
 #include <QStringList>
@@ -13,16 +14,6 @@ using namespace talvoro::teste;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-Money m(const char* texto)
-{
-    return *Money::parse(std::string_view(texto));
-}
-
-QDateTime utc(int dia, int h, int mi, int s = 0, int ms = 0)
-{
-    return dataHora(QDate(2024, 5, dia), QTime(h, mi, s, ms));
-}
 
 // Lists compared as one text each, so a failure shows them readably.
 std::string textos(const std::vector<const char*>& lista)
