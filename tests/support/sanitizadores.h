@@ -4,10 +4,11 @@
 // each binary: its main). Leak checking stays on for our code; the Firebird client keeps its
 // character-set converters for the life of the process, which is not a leak of ours.
 //
-// intercept_tls_get_addr=0: GCC 12's runtime takes a dynamic TLS block whose address ends in
-// 16 bytes past a page boundary for the header older glibc versions put before it, reads the two words before it as a
-// range and crashes LeakSanitizer's tracer at exit ("Tracer caught signal 11"). The engine's
-// plugins allocate dynamic TLS on every thread, so a passing test failed now and then.
+// intercept_tls_get_addr=0: GCC 12's runtime records every thread's dynamic TLS blocks through
+// its __tls_get_addr interceptor and scans them at exit; with the engine's plugins, which use
+// dynamic TLS on all their threads, that scan crashed LeakSanitizer's tracer ("Tracer caught
+// signal 11") after tests that had passed, on some machines every time. Heap, stacks and static
+// TLS are still scanned.
 extern "C" const char* __asan_default_options()
 {
     return "detect_leaks=1:intercept_tls_get_addr=0";
