@@ -88,6 +88,7 @@ void T_frmMain::MontaPaginaLoja()
 {
     _btnAutorizarLoja = botao(GroupBox15, "_btnAutorizarLoja",
                               QStringLiteral("GERAR AUTORIZAÇÃO DA LOJA"), QRect(8, 20, 177, 33));
+    _btnAutorizarLoja->setFont(ui::segoeUI(10, true)); // the caption fits the step's box
     userCode =
         caixaRotulada(GroupBox15, "userCode", QStringLiteral("Código do Usuário"), 8, 76, 177);
     verificationUrlComplete = caixaRotulada(GroupBox15, "verificationUrlComplete",

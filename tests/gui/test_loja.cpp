@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -457,6 +458,18 @@ TEST_F(Merchants, RespostaRuimNaoApagaAsLojas)
         EXPECT_EQ(lojas().tamanho(), 1u);
         EXPECT_EQ(j._dsLoja->rowCount(), 1);
     }
+    // A store the database refuses (an id longer than its column) undoes the whole list.
+    s.sim.forcarResposta("GET", "/merchant/v1.0/merchants", 200,
+                         R"([{"id":"novo"},{"id":")" + std::string(300, 'x') + R"("}])");
+    {
+        Dialogos dialogos;
+        clicarEEsperar(j._btnBuscarMerchants);
+        EXPECT_EQ(dialogos.vistos.size(), 1);
+        const fb::Resultado r = lojas();
+        ASSERT_EQ(r.tamanho(), 1u);
+        EXPECT_EQ(r.primeira()[u"id"].toString(),
+                  QString::fromLatin1(sim::IFoodSim::kMerchantPadrao));
+    }
     s.sim.forcarResposta("GET", "/merchant/v1.0/merchants", 200, R"([{"id":"x"},{"id":"y"}])");
     Dialogos dialogos;
     clicarEEsperar(j._btnBuscarMerchants);
@@ -671,4 +684,47 @@ TEST_F(Fechamento, FechamentoFeitoForaApareceAqui)
     EXPECT_EQ(j.actPower->text(), QStringLiteral("Fechar Loja"));
     EXPECT_TRUE(idRegistrado().isEmpty());
     EXPECT_TRUE(linha->isHidden());
+}
+
+// Pictures of the configuration page through the connection and of the closed store, for
+// people to look at: <build>/screenshots/*.png.
+TEST_F(Loja, Capturas)
+{
+    const QDir pasta(QStringLiteral(TALVORO_PASTA_BUILD "/screenshots"));
+    ASSERT_TRUE(pasta.mkpath(QStringLiteral(".")));
+    auto salvar = [&](QWidget* w, const QString& nome) {
+        QCoreApplication::sendPostedEvents();
+        const QPixmap figura = w->grab();
+        EXPECT_FALSE(figura.isNull()) << nome.toStdString();
+        EXPECT_TRUE(figura.save(pasta.filePath(nome + QStringLiteral(".png"))));
+    };
+    j.resize(1924, 964);
+    j.MostraPagina(j._tabConfig);
+    passo1();
+    digitarCodigo();
+    salvar(&j, QStringLiteral("40-configuracao-passo1"));
+    {
+        Dialogos dialogos;
+        clicarEEsperar(j._btnLiberarLoja);
+        EXPECT_TRUE(esperarAte([&] { return j.vTThreadIFOOD != nullptr; }));
+    }
+    s.sim.definirMerchant("3f0c9a51-0d2e-4b8a-9c77-51e2a0d4b6c1", "Cantina Bela Serra - Centro");
+    s.sim.definirMerchant("a81d7e20-6c3b-4f19-8e4d-0b9f2c6a7d35", "Cantina Bela Serra - Praia");
+    clicarEEsperar(j._btnBuscarMerchants);
+    j.DBGridStyles4->selectRow(0);
+    salvar(&j, QStringLiteral("41-configuracao-passo2-lojas"));
+
+    j._edtMerchanIDLoja->setText(QString::fromLatin1(sim::IFoodSim::kMerchantPadrao));
+    j.GravaConfiguracao(false);
+    j.MostraPagina(j._tabMain);
+    Dialogos dialogos([&](QWidget* d) {
+        if (qobject_cast<T_frmFecharLoja*>(d))
+            salvar(d, QStringLiteral("42-fechar-loja"));
+        Fechamento::responder(d);
+    });
+    j.actPower->trigger();
+    EXPECT_TRUE(esperarAte([&] {
+        return j.actPower->text() == QStringLiteral("Abrir Loja") && j.FimFechamento().isValid();
+    }));
+    salvar(&j, QStringLiteral("43-loja-fechada"));
 }
