@@ -189,6 +189,23 @@ TEST_F(Loja, Passo1MostraOCodigoAbreONavegadorEOPasso2GuardaOsTokens)
     EXPECT_TRUE(esperarAte([&] { return j.vTThreadIFOOD != nullptr; }));
 }
 
+// With the integration running, the worker is stopped and has ended before the token row goes:
+// its last cycle cannot bring the old tokens back.
+TEST_F(Loja, Passo1ParaOWorkerAntesDeApagarOToken)
+{
+    dm.InsertTokenBD(0, agora().addSecs(3600), QStringLiteral("cod"), QStringLiteral("verif"),
+                     QStringLiteral("refresh"), QString::fromStdString(s.sim.emitirToken()));
+    j.swVendeOffLine->setChecked(false);
+    j.swVendeOffLine->setChecked(true);
+    ASSERT_NE(j.vTThreadIFOOD, nullptr);
+    ASSERT_TRUE(esperarAte([&] { return !j.edtToken->text().isEmpty(); }));
+    passo1();
+    EXPECT_EQ(j.vTThreadIFOOD, nullptr);
+    EXPECT_TRUE(j.FIntegracaoParando.isNull());
+    EXPECT_FALSE(j.swVendeOffLine->isChecked());
+    EXPECT_EQ(registroToken()[5], QStringLiteral("0"));
+}
+
 TEST_F(Loja, Passo1RecusadoMostraOCorpoEDeixaTudoVazio)
 {
     s.sim.forcarResposta("POST", "/authentication/v1.0/oauth/userCode", 400,
@@ -355,6 +372,8 @@ struct Merchants : Loja
 
 TEST_F(Merchants, UmMerchantFicaCadastradoComoLojaPrincipal)
 {
+    dm.InsertTokenBD(0, agora().addSecs(3600), QStringLiteral("cod"), QStringLiteral("verif"),
+                     QStringLiteral("refresh"), j.edtToken->text());
     j.MostraPagina(j._tabConfig);
     Dialogos dialogos;
     clicarEEsperar(j._btnBuscarMerchants);
@@ -373,7 +392,11 @@ TEST_F(Merchants, UmMerchantFicaCadastradoComoLojaPrincipal)
                                     QString::fromLatin1(sim::IFoodSim::kMerchantPadrao)));
     EXPECT_EQ(j.PageControl1->currentWidget(), j._tabMain);
     EXPECT_TRUE(j.swVendeOffLine->isChecked());
-    EXPECT_TRUE(esperarAte([&] { return j.vTThreadIFOOD != nullptr; }));
+    // The worker started now checks the registered store's status.
+    EXPECT_TRUE(esperarAte([&] {
+        return contar("GET", std::string("/merchant/v1.0/merchants/") +
+                                 sim::IFoodSim::kMerchantPadrao + "/status") > 0;
+    }));
     const auto logs = logsDe(QStringLiteral("IFOOD - ListarMerchants"));
     ASSERT_EQ(logs.size(), 2u);
     EXPECT_EQ(logs[0].acao, QStringLiteral("Envio - ListarMerchants"));
@@ -621,6 +644,23 @@ TEST_F(Fechamento, FechamentoRecusadoDeixaALojaComoEstava)
     EXPECT_EQ(s.sim.interrupcoes(merchant.toStdString()).size(), 1u);
     // What iFood has in force shows again.
     EXPECT_EQ(j.actPower->text(), QStringLiteral("Abrir Loja"));
+}
+
+// Without an answer the store stays as it was and the operator is told.
+TEST_F(Fechamento, SemConexaoAoFecharAvisaOOperador)
+{
+    s.sim.parar();
+    Dialogos dialogos(&Fechamento::responder);
+    power(dialogos);
+    const QString inicio = QStringLiteral("Falha ao Fechar a Loja... detalhes do erro: ");
+    ASSERT_FALSE(dialogos.vistos.isEmpty());
+    bool avisado = false;
+    for (const auto& v : dialogos.vistos)
+        avisado = avisado || v.texto.startsWith(inicio);
+    EXPECT_TRUE(avisado);
+    EXPECT_TRUE(textoLog().contains(inicio));
+    EXPECT_EQ(j.actPower->text(), QStringLiteral("Fechar Loja"));
+    EXPECT_TRUE(idRegistrado().isEmpty());
 }
 
 TEST_F(Fechamento, ReaberturaRecusadaMantemALojaFechada)
