@@ -1,6 +1,7 @@
 #include "frmmain.h"
 
 #include "app/executoracoespedido.h"
+#include "app/executorloja.h"
 
 #include "base/datahora.h"
 #include "config/configuracao.h"
@@ -118,6 +119,7 @@ T_frmMain::~T_frmMain()
     qApp->removeEventFilter(this);
     // An action still waiting for iFood is interrupted before anything else of the window goes.
     qDeleteAll(findChildren<TExecutorAcoesPedido*>(Qt::FindDirectChildrenOnly));
+    qDeleteAll(findChildren<TExecutorLoja*>(Qt::FindDirectChildrenOnly));
     // Each waits for its thread, a second at most: transfers in progress are interrupted.
     vTThreadIFOOD = nullptr;
     qDeleteAll(findChildren<TIntegracao*>(Qt::FindDirectChildrenOnly));
@@ -356,7 +358,7 @@ void T_frmMain::ExecutaAtivacao()
 void T_frmMain::FormActivate()
 {
     // 1. The stores list (first database access: opens the connection).
-    FDadosLoja = FDM.Query("_qryDadosLoja").abrir();
+    ReabreDadosLoja();
     // 2.
     CarregaConfiguracao();
     // 3.
@@ -371,7 +373,7 @@ void T_frmMain::FormActivate()
     // 8. A store closing in force.
     const fb::Resultado fechamento = FDM.Query("_qrySelectIDFechamento").abrir();
     if (!fechamento.vazio() && !fechamento.primeira()[u"idfechamentoloja"].toString().isEmpty())
-        actPower->setText(QStringLiteral("Abrir Loja"));
+        MostraLojaFechada(true);
     // 9. The order-number generator's current value.
     const fb::Resultado gerador =
         FDM.Query("_qryAtualizaNrGenerator")
@@ -379,11 +381,15 @@ void T_frmMain::FormActivate()
             .param("nomegenerator", QStringLiteral("GEN_IFOOD_PEDIDOSL_ID"))
             .param("pnumero", 0)
             .abrir();
-    if (!gerador.vazio())
+    if (!gerador.vazio()) {
         FProximoNrPedido = gerador.primeira()[u"PVALOR"].toString();
+        _edtNrPedidoNorvexa->setText(FProximoNrPedido);
+    }
     // 10.
     if (FPaginaPrincipal)
         FPaginaPrincipal->AjustaLayout();
+    // What iFood has in force for the store, closings made elsewhere included.
+    LeInterrupcoesEmVigor();
 }
 
 void T_frmMain::ListaPedidosDoDia()
@@ -500,6 +506,8 @@ void T_frmMain::MostraPedido(const QString& texto)
 void T_frmMain::MostraToken(const QString& token)
 {
     edtToken->setText(token);
+    if (FLeituraPendente && !token.isEmpty())
+        LeInterrupcoesEmVigor();
 }
 
 void T_frmMain::MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,

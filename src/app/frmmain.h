@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dm.h"
+#include "ifood/loja.h"
 #include "ui/paginaprincipal.h"
 #include "ui/pedidoselecionado.h"
 #include "worker/janela.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -24,6 +26,8 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTabWidget;
+class QTableView;
+class QUrl;
 
 namespace talvoro {
 
@@ -36,9 +40,11 @@ class TImagemClicavel;
 class TLabelClicavel;
 class TSplitView;
 class TToggleSwitch;
+class TModeloLojas;
 } // namespace ui
 
 class TExecutorAcoesPedido;
+class TExecutorLoja;
 
 // The program's only top-level window: toolbar, side menu, the pages and the status bar. It
 // owns the integration worker while the integration is on and shows what the worker
@@ -134,6 +140,43 @@ public:
     // window, made at the first use. Its Concluida follows each answer's outcome.
     TExecutorAcoesPedido& ExecutorAcoes();
 
+    // ---- The store on iFood (app/frmmain_loja.cpp) ----
+    // Authorization: step 1 asks for a user code and opens the verification address; step 2
+    // exchanges the authorization code for the first tokens. Their calls, like those of the
+    // merchant list and of closing and reopening, go off the window's thread (ExecutorLoja);
+    // what follows the answer runs here.
+    void _btnAutorizarLojaClick();
+    void AutorizarLoja();
+    void _btnLiberarLojaClick();
+    // The merchants of the token into the store list.
+    void _btnBuscarMerchantsClick();
+    void ListarMerchants();
+    void DBGridStyles4CellClick(const QModelIndex& indice);
+    void _btnAtualizarClick();
+    void _btnAtualizarNrPedidoClick();
+    // Closing and reopening the store.
+    void actPowerExecute();
+    void CriarInterruption(const QString& merchantId, const QString& reabertura,
+                           const QString& inicio, const QString& fim, const QString& descricao);
+    void DeletarInterruption(const QString& merchantId);
+    // Reads the interruptions iFood has in force for the store and shows the store closed
+    // (with its end) or open accordingly; done at activation and after each close or reopen.
+    void LeInterrupcoesEmVigor();
+    // The store list read again into the grid.
+    void ReabreDadosLoja();
+    // How the verification address is opened (the desktop's web browser unless replaced).
+    void DefineAbreNavegador(std::function<void(const QUrl&)> abre)
+    {
+        FAbreNavegador = std::move(abre);
+    }
+    TExecutorLoja& ExecutorLoja();
+    TExecutorLoja& ExecutorLeitura();
+    // The store picked in the grid.
+    int GetCdLoja_Merchan = 0;
+    QString Get_Merchan_ID;
+    // The end (local) of the closing in force on iFood, as last read; invalid when open.
+    QDateTime FimFechamento() const { return FFimFechamento; }
+
     // IJanelaIntegracao
     void MostraUltimaAtualizacao(const QString& texto) override;
     void MostraDiagnostico(const QString& texto) override;
@@ -204,6 +247,21 @@ public:
     QLineEdit* authorizationCode;
     QLineEdit* authorizationCodeVerifier;
     QLineEdit* _edtMerchanIDLoja;
+    QPushButton* _btnAutorizarLoja;
+    QLineEdit* userCode;
+    QLineEdit* verificationUrlComplete;
+    QLabel* _lblLinkAutorizacao;
+    QPushButton* _btnLiberarLoja;
+    QLabel* _imgConfigOK;
+    QGroupBox* GroupBox13;
+    QTableView* DBGridStyles4;
+    ui::TModeloLojas* _dsLoja;
+    QLineEdit* _edtCodigoLojaVexo;
+    QPushButton* _btnAtualizar;
+    QPushButton* _btnBuscarMerchants;
+    QCheckBox* _checkLojaPrincipal;
+    QLineEdit* _edtNrPedidoNorvexa;
+    QPushButton* _btnAtualizarNrPedido;
     QCheckBox* _checkAceitaPedido;
     QCheckBox* _checkAdcComoProd;
     QCheckBox* _checkImprimeViaEntregador;
@@ -247,6 +305,7 @@ public:
 
     static inline const QColor kVerde{0x00, 0x80, 0x00};
     static inline const QColor kVermelho{0xFF, 0x00, 0x00};
+    static inline const QColor kLaranja{0xFF, 0x80, 0x00};
     static inline const QString kSemAtualizacao = QStringLiteral("00/00/0000 00:00:00");
     static inline const QString kIntegracaoDesligada = QStringLiteral("00/00/2000 00:00:00");
 
@@ -270,6 +329,10 @@ private:
     void MontaPaginaPedidos();
     void MontaRodape();
     void ConectaMenu();
+    void MontaPaginaLoja();
+    void MostraLojaFechada(bool fechada);
+    void AplicaInterrupcoes(const std::vector<ifood::InterrupcaoLoja>& lista);
+    void ReiniciaIntegracao();
 
     // The activation sequence once the window is active again after one of the program's
     // windows closed (or at the first display).
@@ -287,6 +350,10 @@ private:
     bool FAtivacaoPendente = false;
     bool FEmAtivacao = false;
     bool FJaExibida = false;
+    std::function<void(const QUrl&)> FAbreNavegador;
+    QDateTime FFimFechamento;
+    QString FIdInterrupcao; // the interruption iFood last reported in force
+    bool FLeituraPendente = false;
 };
 
 } // namespace talvoro

@@ -111,6 +111,7 @@ void T_frmMain::MontaPaginaConfig()
     connect(_btnGravarConfig, &QPushButton::clicked, this,
             [this] { ui::protegido([this] { _btnGravarConfigClick(); }); });
 
+    MontaPaginaLoja();
     MontaMenuConfig();
 }
 

@@ -112,8 +112,7 @@ void T_frmMain::MontaMenuLateral()
     actLayout = acao("actLayout", QStringLiteral("Configurações"), ui::desenho::configuracoes(32));
     actPower = acao("actPower", QStringLiteral("Fechar Loja"), ui::desenho::energia(32));
     actLogGeral = acao("actLogGeral", QStringLiteral("Log Geral"), ui::desenho::registro(32));
-    // Their pages are not built yet: the entries say so instead of doing nothing.
-    actPower->setEnabled(false);
+    // Its page is not built yet: the entry says so instead of doing nothing.
     actLogGeral->setEnabled(false);
 
     catMenuItems = new QWidget(SV);
@@ -206,6 +205,7 @@ void T_frmMain::ConectaMenu()
             guardado(&T_frmMain::_lblStatusLojaClick));
     connect(actHome, &QAction::triggered, this, guardado(&T_frmMain::actHomeExecute));
     connect(actLayout, &QAction::triggered, this, guardado(&T_frmMain::actLayoutExecute));
+    connect(actPower, &QAction::triggered, this, guardado(&T_frmMain::actPowerExecute));
     connect(SV, &ui::TSplitView::opening, this, guardado(&T_frmMain::SVOpening));
     connect(SV, &ui::TSplitView::opened, this, guardado(&T_frmMain::SVOpened));
     connect(SV, &ui::TSplitView::closed, this, guardado(&T_frmMain::SVClosed));

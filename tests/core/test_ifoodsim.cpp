@@ -399,6 +399,13 @@ TEST_F(IFoodSimTest, InterrupcaoFechaALojaEnquantoEstaEmVigor)
     EXPECT_EQ(criada["description"], "Falta de Entregador");
     EXPECT_EQ(criada["end"], "2099-05-10T18:30:00.000Z");
     EXPECT_FALSE(disponivel());
+    // Another one over the same period: refused, as iFood does.
+    r = post(
+        interrupcoes,
+        R"({"description":"Outro","start":"2099-05-10T18:00:00.000Z","end":"2099-05-10T19:00:00.000Z"})");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 409);
+    EXPECT_EQ(sim.interrupcoes(loja).size(), 1u);
 
     r = post("/merchant/v1.0/merchants/outra-loja/interruptions", corpo);
     ASSERT_TRUE(r);

@@ -137,9 +137,9 @@ TEST(MenuLateral, EntradasMudamDePaginaERegistram)
     EXPECT_EQ(j.lstLog->item(0)->text(), u"Configurações Clicked");
     EXPECT_EQ(j.lstLog->item(1)->text(), u"Principal Clicked");
 
-    // The entries whose pages are not built yet are there, but disabled.
+    // The entry whose page is not built yet is there, but disabled.
     EXPECT_EQ(j.actPower->text(), u"Fechar Loja");
-    EXPECT_FALSE(entrada(j, j.actPower)->isEnabled());
+    EXPECT_TRUE(entrada(j, j.actPower)->isEnabled());
     EXPECT_EQ(j.actLogGeral->text(), u"Log Geral");
     EXPECT_FALSE(entrada(j, j.actLogGeral)->isEnabled());
     EXPECT_EQ(entradas(j).size(), 4);
@@ -160,7 +160,7 @@ TEST(Acessibilidade, NossosControlesTemNomePapelEEstado)
         {j.swVendeOffLine, QAccessible::CheckBox, "Integração com o iFood", true, true},
         {j.swAceiteAut, QAccessible::CheckBox, "Aceite automático de pedidos", false, true},
         {entrada(j, j.actHome), QAccessible::Button, "Principal", false, true},
-        {entrada(j, j.actPower), QAccessible::Button, "Fechar Loja", false, false},
+        {entrada(j, j.actPower), QAccessible::Button, "Fechar Loja", false, true},
         {j._lblStatusLoja, QAccessible::Button, "Status da loja no iFood", false, true},
         {j.imgMenu, QAccessible::Button, "Menu", false, true},
         {j._imgStatusLoja, QAccessible::Graphic, "Situação da loja no iFood", false, true},

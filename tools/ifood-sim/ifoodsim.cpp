@@ -100,6 +100,7 @@ struct Forcamento
 struct CodigoUsuario
 {
     std::string userCode, verificador, codigo;
+    Instante expira;
 };
 
 struct Config
@@ -107,6 +108,7 @@ struct Config
     std::size_t limiteAck = 2000;
     bool estrito = false;
     std::chrono::seconds validade{21600};
+    std::chrono::seconds validadeCodigoUsuario{600};
     std::string clientId, clientSecret;
     int statusRecusa = 401;
 };
@@ -473,6 +475,10 @@ struct IFoodSim::Impl
                 });
                 if (it == codigos.end())
                     return recusa("Invalid authorization code or verifier");
+                if (it->expira <= util::agora()) {
+                    codigos.erase(it);
+                    return recusa("Expired user code");
+                }
                 codigos.erase(it);
             }
         } else if (grant == "refresh_token") {
@@ -509,7 +515,8 @@ struct IFoodSim::Impl
         r["authorizationCodeVerifier"] = c.verificador;
         r["verificationUrl"] = base() + "/sim/apps/code";
         r["verificationUrlComplete"] = base() + "/sim/apps/code?c=" + c.userCode;
-        r["expiresIn"] = 600;
+        r["expiresIn"] = config.validadeCodigoUsuario.count();
+        c.expira = util::agora() + config.validadeCodigoUsuario;
         codigos.push_back(std::move(c));
         return respostaJson(200, r);
     }
@@ -719,6 +726,12 @@ struct IFoodSim::Impl
         i.de = *de;
         i.ate = *ate;
         g.lock();
+        // Two interruptions of one merchant may not overlap.
+        for (const auto& outra : interrupcoes[merchantId])
+            if (i.de < outra.ate && outra.de < i.ate)
+                return erro(409, "Conflict",
+                            "The interruption overlaps another one of the merchant (" + outra.id +
+                                ")");
         i.id = util::uuid(rng);
         interrupcoes[merchantId].push_back(i);
         return respostaJson(201, interrupcaoJson(i));
@@ -878,6 +891,9 @@ struct IFoodSim::Impl
                             std::chrono::seconds(j["tokenLifetime"].get<long long>()));
                     if (j.contains("tokenRejectStatus"))
                         dono.definirStatusRecusaToken(j["tokenRejectStatus"].get<int>());
+                    if (j.contains("userCodeLifetime"))
+                        dono.definirValidadeCodigoUsuario(
+                            std::chrono::seconds(j["userCodeLifetime"].get<long long>()));
                     if (j.contains("clientId") || j.contains("clientSecret"))
                         dono.definirCredenciais(textoJson(j, "clientId"),
                                                 textoJson(j, "clientSecret"));
@@ -888,6 +904,7 @@ struct IFoodSim::Impl
                 r["strictTokens"] = config.estrito;
                 r["tokenLifetime"] = config.validade.count();
                 r["tokenRejectStatus"] = config.statusRecusa;
+                r["userCodeLifetime"] = config.validadeCodigoUsuario.count();
                 r["clientId"] = config.clientId;
                 return respostaJson(200, r);
             }
@@ -1226,6 +1243,12 @@ void IFoodSim::definirCredenciais(std::string clientId, std::string clientSecret
     std::lock_guard g(d->mtx);
     d->config.clientId = std::move(clientId);
     d->config.clientSecret = std::move(clientSecret);
+}
+
+void IFoodSim::definirValidadeCodigoUsuario(std::chrono::seconds validade)
+{
+    std::lock_guard g(d->mtx);
+    d->config.validadeCodigoUsuario = validade;
 }
 
 void IFoodSim::definirStatusRecusaToken(int status)

@@ -76,6 +76,7 @@ public:
                          const std::string& razaoSocial = {});
     void removerMerchant(const std::string& id);
     void removerMerchants();
+    // A new interruption that overlaps one of the same merchant is answered 409.
     std::vector<nlohmann::ordered_json> interrupcoes(const std::string& merchantId) const;
 
     // Tokens. Lenient by default: any non-empty bearer token passes. Strict: only access
@@ -88,6 +89,9 @@ public:
     // Credentials the token call must carry; empty = any non-empty pair.
     void definirCredenciais(std::string clientId, std::string clientSecret);
     void definirStatusRecusaToken(int status); // answer to a refused grant (401)
+    // expiresIn of the user codes issued from now on (600 s); in strict mode the authorization
+    // code of an expired user code is refused.
+    void definirValidadeCodigoUsuario(std::chrono::seconds validade);
     // Authorization code the store owner would read on the portal for a user code.
     std::string codigoAutorizacao(const std::string& userCode) const;
 
