@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -132,8 +133,9 @@ TPaginaLogGeral::TPaginaLogGeral(QWidget* parent)
     _gridLogsGeral->verticalHeader()->setDefaultSectionSize(22);
     _gridLogsGeral->horizontalHeader()->setStretchLastSection(true);
     _gridLogsGeral->setMinimumSize(485, 521);
-    _gridLogsGeral->setColumnWidth(0, 140);
-    _gridLogsGeral->setColumnWidth(1, 170);
+    _gridLogsGeral->setColumnWidth(0, 135);
+    _gridLogsGeral->setColumnWidth(1, 150);
+    _gridLogsGeral->setColumnWidth(2, 60);
     _gridLogsGeral->installEventFilter(this);
     _memEnvioGeral = criaMemo(grupo, "_memEnvioGeral");
     _memRecebidoGeral = criaMemo(grupo, "_memRecebidoGeral");
@@ -141,20 +143,27 @@ TPaginaLogGeral::TPaginaLogGeral(QWidget* parent)
     _btnVoltar->setObjectName(QStringLiteral("_btnVoltarLogGeral"));
     _btnVoltar->setFixedSize(110, 40);
 
-    auto* grade = new QGridLayout(grupo);
-    grade->addWidget(new QLabel(QStringLiteral("Data Inicial:"), grupo), 0, 0);
-    grade->addWidget(_edtDataIni, 0, 1);
-    grade->addWidget(new QLabel(QStringLiteral("Data Final:"), grupo), 1, 0);
-    grade->addWidget(_edtDataFinal, 1, 1);
-    grade->addWidget(_combLogGeral, 0, 2, 2, 1);
-    grade->addWidget(_btnPesquisarLogGeral, 0, 3, 2, 1);
-    grade->addWidget(_gridLogsGeral, 2, 0, 4, 4);
-    grade->addWidget(new QLabel(QStringLiteral("Enviado"), grupo), 0, 4);
-    grade->addWidget(_memEnvioGeral, 1, 4, 2, 1);
-    grade->addWidget(new QLabel(QStringLiteral("Recebido"), grupo), 3, 4);
-    grade->addWidget(_memRecebidoGeral, 4, 4, 2, 1);
-    grade->addWidget(_btnVoltar, 6, 0, 1, 2, Qt::AlignLeft);
-    grade->setColumnStretch(4, 1);
+    auto* datas = new QGridLayout;
+    datas->addWidget(new QLabel(QStringLiteral("Data Inicial:"), grupo), 0, 0);
+    datas->addWidget(_edtDataIni, 0, 1);
+    datas->addWidget(new QLabel(QStringLiteral("Data Final:"), grupo), 1, 0);
+    datas->addWidget(_edtDataFinal, 1, 1);
+    auto* filtros = new QHBoxLayout;
+    filtros->addLayout(datas);
+    filtros->addWidget(_combLogGeral, 1);
+    filtros->addWidget(_btnPesquisarLogGeral);
+    auto* esquerda = new QVBoxLayout;
+    esquerda->addLayout(filtros);
+    esquerda->addWidget(_gridLogsGeral, 1);
+    esquerda->addWidget(_btnVoltar, 0, Qt::AlignLeft);
+    auto* direita = new QVBoxLayout;
+    direita->addWidget(new QLabel(QStringLiteral("Enviado"), grupo));
+    direita->addWidget(_memEnvioGeral, 1);
+    direita->addWidget(new QLabel(QStringLiteral("Recebido"), grupo));
+    direita->addWidget(_memRecebidoGeral, 1);
+    auto* colunas = new QHBoxLayout(grupo);
+    colunas->addLayout(esquerda);
+    colunas->addLayout(direita, 1);
     (new QVBoxLayout(this))->addWidget(grupo);
 
     connect(_btnPesquisarLogGeral, &QPushButton::clicked, this, &TPaginaLogGeral::Pesquisar);
