@@ -140,9 +140,17 @@ TEST(MenuLateral, EntradasMudamDePaginaERegistram)
     // The entries whose pages are not built yet are there, but disabled.
     EXPECT_EQ(j.actPower->text(), u"Fechar Loja");
     EXPECT_FALSE(entrada(j, j.actPower)->isEnabled());
-    EXPECT_EQ(j.actLogGeral->text(), u"Log Geral");
-    EXPECT_FALSE(entrada(j, j.actLogGeral)->isEnabled());
     EXPECT_EQ(entradas(j).size(), 4);
+
+    // "Log Geral" opens its page, adds no line and leaves an open menu open.
+    EXPECT_EQ(j.actLogGeral->text(), u"Log Geral");
+    ASSERT_TRUE(entrada(j, j.actLogGeral)->isEnabled());
+    j.imgMenuClick();
+    ASSERT_TRUE(j.SV->isOpen());
+    clicar(entrada(j, j.actLogGeral));
+    EXPECT_EQ(j.PageControl1->currentWidget(), j._tabLogGeral);
+    EXPECT_TRUE(j.SV->isOpen());
+    EXPECT_EQ(j.lstLog->count(), 2);
 }
 
 TEST(Acessibilidade, NossosControlesTemNomePapelEEstado)
