@@ -34,6 +34,8 @@ namespace talvoro {
 
 namespace {
 
+const QString kFalhaViaAutomatica =
+    QStringLiteral("Falha ao produzir a via do entregador automaticamente... detalhes do erro: ");
 const QString kFalhaImpressora =
     QStringLiteral("Falha ao imprimir a via do entregador... detalhes do erro: ");
 
@@ -107,6 +109,8 @@ void T_frmMain::ImprimeViaEntregador(int cdPedido)
 
 // Each order is claimed before its slip is made, so that no order is printed twice, even
 // when the program stops in between.
+// Nobody asked for these slips: what fails goes to the text log, not to a dialog, and one order
+// failing does not keep the next from printing.
 void T_frmMain::ImprimeViasAutomaticas()
 {
     const ConfiguracaoIFood config = lerConfiguracao();
@@ -114,25 +118,44 @@ void T_frmMain::ImprimeViasAutomaticas()
     const QDateTime momento = agora();
     TarefasImpressao().Executa([this, programa, momento, ligada = config.imprimeViaEntregadorAut,
                                 impressora = config.impressora] {
-        SessaoBanco sessao(programa);
-        if (!ligada) {
-            sessao.Query("_qryDispensaViasAutomaticas").executar();
-            return ui::TTarefaSegundoPlano::Desfecho();
+        QStringList falhas;
+        QString falhaImpressora;
+        try {
+            SessaoBanco sessao(programa);
+            if (!ligada) {
+                sessao.Query("_qryDispensaViasAutomaticas").executar();
+                return ui::TTarefaSegundoPlano::Desfecho();
+            }
+            const fb::Resultado pendentes =
+                sessao.Query("_qryViasAutomaticasPendentes")
+                    .param("pdatainicial", dataHora(momento.date(), {0, 0}))
+                    .abrir();
+            for (const fb::Linha& pedido : pendentes.linhas) {
+                try {
+                    const int cdPedido = int(pedido.at(0).toInt());
+                    fb::Instrucao& marca = sessao.Query("_qryMarcaViaAutomatica");
+                    marca.param("viaautomatica", QStringLiteral("S"))
+                        .param("cdpedido", cdPedido)
+                        .executar();
+                    if (marca.linhasAfetadas() == 1) {
+                        const QString falha = imprimeFora(sessao, cdPedido, momento, impressora);
+                        if (!falha.isEmpty())
+                            falhaImpressora = falha;
+                    }
+                } catch (const std::exception& e) {
+                    falhas << QString::fromUtf8(e.what());
+                }
+            }
+        } catch (const std::exception& e) {
+            falhas << QString::fromUtf8(e.what());
         }
-        const fb::Resultado pendentes = sessao.Query("_qryViasAutomaticasPendentes")
-                                            .param("pdatainicial", dataHora(momento.date(), {0, 0}))
-                                            .abrir();
-        QString falha;
-        for (const fb::Linha& pedido : pendentes.linhas) {
-            const int cdPedido = int(pedido.at(0).toInt());
-            fb::Instrucao& marca = sessao.Query("_qryMarcaViaAutomatica");
-            marca.param("viaautomatica", QStringLiteral("S"))
-                .param("cdpedido", cdPedido)
-                .executar();
-            if (marca.linhasAfetadas() == 1)
-                falha = imprimeFora(sessao, cdPedido, momento, impressora);
-        }
-        return informaFalhaImpressora(*this, falha);
+        const auto informa = informaFalhaImpressora(*this, falhaImpressora);
+        return ui::TTarefaSegundoPlano::Desfecho([this, falhas, informa] {
+            for (const QString& falha : falhas)
+                FDM.GravaLog(kFalhaViaAutomatica + falha);
+            if (informa)
+                informa();
+        });
     });
 }
 
