@@ -83,6 +83,33 @@ int main(int argc, char** argv)
     }
 
     size_t linhas = 0;
+    const FiltroLogs ano{kInicio, kInicio.addDays(365), 0};
+    const double fetch = medeMs(
+        [&] {
+            return dm.Query("_qryListaLogsGeralResumo")
+                .param("poperacao", ano.operacao())
+                .param("pdatainicial", ano.primeiroInstante())
+                .param("pdatafinal", ano.fimExclusivo())
+                .param("ptipochamada", 0)
+                .abrir()
+                .tamanho();
+        },
+        &linhas);
+    std::printf("of which the statement and its fetch, the whole year: %.1f ms\n", fetch);
+    const double semOrdem = medeMs(
+        [&] {
+            return fb::Instrucao(
+                       dm.FDConnection1(),
+                       "select l.cdlog, l.acao, l.datahora, l.nomeservico, l.statuslog, "
+                       "l.tipochamada from logs l where l.datahora >= :a and l.datahora < :b")
+                .param("a", ano.primeiroInstante())
+                .param("b", ano.fimExclusivo())
+                .abrir()
+                .tamanho();
+        },
+        &linhas);
+    std::printf("the same without the ordering: %.1f ms\n", semOrdem);
+
     const std::vector<LinhaLogGeral> doDia = listaLogsGeral(dm, {dia, dia, 0});
     const double textos = medeMs(
         [&] { return size_t(textosDoLog(dm, doDia.at(doDia.size() / 2).cdlog).enviado.size()); },
