@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace talvoro;
 using namespace talvoro::teste;
 
@@ -243,10 +245,13 @@ TEST(Impressora, APdfPrinterGetsOnePageWithTheSlipsLines)
                                 tx("                      1,000    34,50      34,50"),
                                 tx("Seu troco será......................:       7,50"),
                                 tx("***   PEDIDO PAGO ONLINE   ***")};
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setOutputFormat(QPrinter::PdfFormat);
-    impressora.setOutputFileName(pdf);
-    ui::imprimeTexto(linhas.join(u'\n') + u'\n', impressora);
+    // On a thread of its own, as the window prints.
+    std::thread([&] {
+        QPrinter impressora(QPrinter::HighResolution);
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        impressora.setOutputFileName(pdf);
+        ui::imprimeTexto(linhas.join(u'\n') + u'\n', impressora);
+    }).join();
 
     int paginas = 0;
     const QString texto = pdfParaTexto(pdf, &paginas);
