@@ -359,6 +359,26 @@ TEST_F(JanelaImpressao, DetailShowsTheOrderFileItsEventsAndItsLogs)
 
     clicar(d._btnVoltar);
     EXPECT_EQ(j.PageControl1->currentWidget(), j._tabMain);
+
+    // A pick-up order opened next shows no address and only its own items.
+    PedidoTeste retirada;
+    retirada.shortReference = QStringLiteral("5000");
+    const int cdRetirada = inserePedido(dm, retirada);
+    insereItem(dm, cdRetirada, QStringLiteral("Suco"), QStringLiteral("N"), 1, reais("5"));
+    gravar(dm.PastaArqLog() +
+               nomeArquivoPedido(retirada.shortReference, QStringLiteral("ref-5000")),
+           R"({"displayId": "5000", "createdAt": "2024-05-10T15:02:11Z", "total": {},
+               "customer": {"name": "ANA"}, "merchant": {}, "payments": {"methods": []},
+               "items": [{"name": "Suco", "quantity": 1, "unitPrice": 5, "totalPrice": 5}]})");
+    seleciona(cdRetirada);
+    clicar(pagina(j)._btnDetalhar);
+    ASSERT_TRUE(esperaConsulta());
+    EXPECT_EQ(d.caixa(tx("_edtEnderecoiFood"))->text(), QString());
+    EXPECT_EQ(d.caixa(tx("_edtLatitudeiFood"))->text(), QString());
+    EXPECT_EQ(d._memAddressiFood->toPlainText(), QString());
+    EXPECT_EQ(d.caixa(tx("_edtIDiFodd"))->text(), tx("5000"));
+    ASSERT_EQ(d.DBGridStyles1->rowCount(), 1);
+    EXPECT_EQ(d.DBGridStyles2->rowCount(), 0);
 }
 
 TEST_F(JanelaImpressao, DetailOfAnOrderWithoutFileSaysSo)
