@@ -12,7 +12,7 @@ pacotes=(
     fonts-liberation2 fonts-wine
 )
 if [[ "${1:-}" == "--testes" ]]; then
-    pacotes+=(xvfb xauth)
+    pacotes+=(xvfb xauth poppler-utils)
 fi
 
 faltando=()

@@ -10,6 +10,7 @@
 #include "ui/construcao.h"
 #include "ui/desenhos.h"
 #include "ui/fontes.h"
+#include "ui/paginaloggeral.h"
 #include "ui/paginapedidos.h"
 #include "ui/splitview.h"
 #include "ui/toggleswitch.h"
@@ -83,6 +84,7 @@ T_frmMain::T_frmMain(TDM& dm, QWidget* parent)
     MontaRodape();
     ConectaMenu();
     ConectaAcoesPedido();
+    MontaPaginasConsulta();
 
     auto* meio = new QHBoxLayout;
     meio->setContentsMargins(0, 0, 0, 0);
@@ -282,6 +284,8 @@ void T_frmMain::MontaRodape()
 void T_frmMain::showEvent(QShowEvent* evento)
 {
     QWidget::showEvent(evento);
+    if (FPaginaLogGeral)
+        FPaginaLogGeral->DefineDatas(agora().date());
     if (!FJaExibida) {
         FJaExibida = true;
         SolicitaAtivacao();
@@ -530,6 +534,7 @@ void T_frmMain::ExibeAlerta(int quantidade, const QString& titulo)
 void T_frmMain::PedidosImportados()
 {
     FDM.ListaPedidos(agora(), agora(), 0, 0, 0, QString());
+    ImprimeViasAutomaticas();
 }
 
 void T_frmMain::StatusSincronizados()

@@ -16,6 +16,7 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -35,6 +36,9 @@ class TIntegracao;
 
 namespace ui {
 class TBotaoCategoria;
+class TPaginaDetalhe;
+class TPaginaLogGeral;
+class TTarefaSegundoPlano;
 class TPaginaPedidos;
 class TImagemClicavel;
 class TLabelClicavel;
@@ -176,6 +180,32 @@ public:
     QString Get_Merchan_ID;
     // The end (local) of the closing in force on iFood, as last read; invalid when open.
     QDateTime FimFechamento() const { return FFimFechamento; }
+
+    // ---- Courier's slip, detail view and log viewer (app/frmmain_impressao.cpp) ----
+    // "Imprimir": the slip of the selected order to its file and, when one is chosen, to the
+    // printer, then the order's export; off the window's thread, the button disabled meanwhile.
+    void _btnReenviarClick();
+    void ImprimeViaEntregador(int cdPedido);
+    // With "Imprime via do entregador Automaticamente?" ticked: the slip of every order stored
+    // since, once per order (the order keeps the mark); unticked, new orders are marked as
+    // not to be printed.
+    void ImprimeViasAutomaticas();
+    ui::TTarefaSegundoPlano& TarefasImpressao();
+    void _btnDetalharClick();
+    void actLogGeralExecute();
+    void _btnVoltarClick();
+    void MostraLogsDoPedido();
+    void MontaPaginasConsulta();
+    ui::TPaginaDetalhe* FPaginaDetalhe = nullptr;
+    ui::TPaginaLogGeral* FPaginaLogGeral = nullptr;
+    ui::TTarefaSegundoPlano& TarefasConsulta();
+    // Answers of an earlier opening or listing that arrive late are dropped.
+    int FSeqDetalhe = 0;
+    int FSeqLogs = 0;
+    TPedidoSelecionado FPedidoDetalhado;
+    // The printer choice of the configuration page (IMPRESSORA).
+    QComboBox* _combImpressora = nullptr;
+    // ---- end of slip, detail and log viewer ----
 
     // IJanelaIntegracao
     void MostraUltimaAtualizacao(const QString& texto) override;

@@ -5,6 +5,7 @@
 #include "ui/avisos.h"
 #include "ui/botaoestilizado.h"
 #include "ui/desenhos.h"
+#include "ui/impressora.h"
 #include "ui/mensagens.h"
 #include "ui/toggleswitch.h"
 
@@ -127,6 +128,8 @@ void T_frmMain::CarregaConfiguracao()
     _checkUtilizaIFood->setChecked(c.utilizaIFood);
     _checkImprimeViaEntregador->setChecked(c.imprimeViaEntregadorAut);
     _checkAdcComoProd->setChecked(c.adcComoProd);
+    if (_combImpressora)
+        ui::preencheImpressoras(_combImpressora, c.impressora);
     // A change of state runs the switch's handler, which writes the same value back.
     swAceiteAut->setChecked(_checkAceitaPedido->isChecked());
 }
@@ -143,6 +146,8 @@ void T_frmMain::GravaConfiguracao(bool exibeAviso)
     c.utilizaIFood = _checkUtilizaIFood->isChecked();
     c.adcComoProd = _checkAdcComoProd->isChecked();
     c.imprimeViaEntregadorAut = _checkImprimeViaEntregador->isChecked();
+    if (_combImpressora)
+        c.impressora = ui::impressoraEscolhida(_combImpressora);
     gravarConfiguracao(c);
     if (exibeAviso)
         ExibeGravacaoOK();

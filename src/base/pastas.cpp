@@ -30,4 +30,18 @@ QString hostIFood()
     return host;
 }
 
+QString pastaImpressao()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:/temp/");
+#else
+    QString pasta = qEnvironmentVariable("TALVORO_IMPRESSAO");
+    if (pasta.isEmpty())
+        pasta = pastaPrograma() + QStringLiteral("impressao");
+    pasta = QDir::cleanPath(QDir(pasta).absolutePath());
+    QDir().mkpath(pasta);
+    return pasta + u'/';
+#endif
+}
+
 } // namespace talvoro

@@ -12,4 +12,9 @@ QString pastaPrograma();
 // set, else the real host.
 QString hostIFood();
 
+// Where the courier's slip, its template and the order exports live, ending in "/": on
+// Windows "C:/temp/"; elsewhere TALVORO_IMPRESSAO when set, else "impressao/" in the
+// program's folder, created when missing.
+QString pastaImpressao();
+
 } // namespace talvoro

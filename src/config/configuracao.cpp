@@ -24,6 +24,7 @@ ConfiguracaoIFood lerConfiguracao(const QString& arquivo)
     c.utilizaIFood = lerSimNao(ler(chaves::utilizaIFood));
     c.adcComoProd = lerSimNao(ler(chaves::adcComoProd));
     c.imprimeViaEntregadorAut = lerSimNao(ler(chaves::imprimeViaEntregadorAut));
+    c.impressora = ler(chaves::impressora);
     return c;
 }
 
@@ -38,7 +39,8 @@ void gravarConfiguracao(const ConfiguracaoIFood& c, const QString& arquivo)
                         {chaves::aceitaPedidoAuto, textoSimNao(c.aceitaPedidoAuto)},
                         {chaves::utilizaIFood, textoSimNao(c.utilizaIFood)},
                         {chaves::adcComoProd, textoSimNao(c.adcComoProd)},
-                        {chaves::imprimeViaEntregadorAut, textoSimNao(c.imprimeViaEntregadorAut)}});
+                        {chaves::imprimeViaEntregadorAut, textoSimNao(c.imprimeViaEntregadorAut)},
+                        {chaves::impressora, c.impressora}});
 }
 
 void gravarChaveConfiguracao(const QString& chave, const QString& valor, const QString& arquivo)

@@ -17,6 +17,8 @@ struct ConfiguracaoIFood
     bool utilizaIFood = false;            // UTILIZAIFOOD
     bool imprimeViaEntregadorAut = false; // IMPRIMEVIAENTREGADORAUT
     bool adcComoProd = false;             // ADCCOMOPROD
+    // IMPRESSORA: the printer the courier's slip also goes to; empty for the file alone.
+    QString impressora;
 };
 
 namespace chaves {
@@ -30,6 +32,7 @@ inline const QString aceitaPedidoAuto = QStringLiteral("ACEITAPEDIDOAUTO");
 inline const QString utilizaIFood = QStringLiteral("UTILIZAIFOOD");
 inline const QString adcComoProd = QStringLiteral("ADCCOMOPROD");
 inline const QString imprimeViaEntregadorAut = QStringLiteral("IMPRIMEVIAENTREGADORAUT");
+inline const QString impressora = QStringLiteral("IMPRESSORA");
 } // namespace chaves
 
 // The file in the program's folder.
@@ -40,7 +43,8 @@ ConfiguracaoIFood lerConfiguracao(const QString& arquivo = caminhoConfiguracao()
 
 // Writes the nine keys in this order: CLIENT_ID, CLIENT_SECRET, CLIENT_USERNAME,
 // CLIENT_PASSWORD, MERCHANIDLOJA, ACEITAPEDIDOAUTO, UTILIZAIFOOD, ADCCOMOPROD,
-// IMPRIMEVIAENTREGADORAUT. Raises std::runtime_error when the file cannot be written.
+// IMPRIMEVIAENTREGADORAUT, then IMPRESSORA. Raises std::runtime_error when the file cannot be
+// written.
 void gravarConfiguracao(const ConfiguracaoIFood& config,
                         const QString& arquivo = caminhoConfiguracao());
 

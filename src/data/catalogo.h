@@ -170,6 +170,7 @@ inline constexpr InstrucaoNomeada kCatalogo[] = {
      "'PNA', null, null) t"},
     {"_qryGravaFusoLocal", "update or insert into fuso_local (cdfuso, minutos) values (1, "
                            ":minutos) matching (cdfuso)"},
+    // Left joins: a customer without a state (or an order without a customer) still prints.
     {"_qryListaPedidoExport_Entregador",
      "select p.cdpedido, p.cdintegracao, p.cdloja_norvexa, p.changefor, p.datapedido, "
      "p.dataaceite, p.deliverydatetimeend, p.deliveryfee, p.nomeloja, p.obs, p.reference, "
@@ -179,9 +180,9 @@ inline constexpr InstrucaoNomeada kCatalogo[] = {
      "i.statusintegrado, c.cdcliente, c.cpf, c.nome, c.idifood, c.foneifood, c.email, "
      "c.logradouro, c.nrendereco, c.cidade, u.siglauf, c.bairro, c.complementoendereco, c.cep, "
      "c.pontoreferencia, c.latitude, c.longitude from ifood_pedidos p join ifood_pedidos_itens i "
-     "on p.cdpedido = i.cdpedido left join tb_produto pr on pr.cdproduto = i.externalcode join "
-     "tb_cliente c on c.cdcliente = p.cdcliente join uf u on u.cduf = c.cduf where i.cdpedido = "
-     ":cdpedido order by i.seq"},
+     "on p.cdpedido = i.cdpedido left join tb_produto pr on pr.cdproduto = i.externalcode left "
+     "join tb_cliente c on c.cdcliente = p.cdcliente left join uf u on u.cduf = c.cduf where "
+     "i.cdpedido = :cdpedido order by i.seq"},
     {"_qryPagamentosExport", "select pg.method, pg.name formapagamento, pg.prepaid, pg.\"TYPE\", "
                              "pg.\"VALUE\" valorpagamento from ifood_pagamentos pg where "
                              "pg.cdpedido = :cdpedido order by pg.cdpagamento"},
@@ -238,6 +239,25 @@ inline constexpr InstrucaoNomeada kCatalogo[] = {
     {"_qryInsertLogs",
      "insert into logs ( cdpedido, acao, enviado, nomeservico, statuslog, tipochamada, recebido) "
      "values ( :cdpedido, :acao, :enviado, :nomeservico, :statuslog, :tipochamada, :recebido);"},
+    // The courier's slip and the log viewer.
+    {"_qryTrocoPedido",
+     "select p.changefor, p.totalprice from ifood_pedidos p where p.cdpedido = :cdpedido"},
+    // The general log listing without the long texts, on the date index; :pdatafinal is the
+    // first instant after the range. The texts of the row picked come from _qryLogTextos.
+    {"_qryListaLogsGeralResumo",
+     "select l.cdlog, l.acao, l.datahora, l.nomeservico, l.statuslog, l.tipochamada from logs l "
+     "where l.datahora >= :pdatainicial and l.datahora < :pdatafinal and (:poperacao = 'T' or "
+     "l.tipochamada = :ptipochamada) order by l.datahora desc, l.cdlog desc"},
+    // Automatic slips: the stored orders of the day not yet printed by themselves, and the
+    // claim of one (once: only a row still unmarked is updated).
+    {"_qryViasAutomaticasPendentes",
+     "select p.cdpedido from ifood_pedidos p where p.viaautomatica is null and p.statuspedido "
+     "not in ('PIN', 'PCC') and p.datapedido >= :pdatainicial order by p.cdpedido"},
+    {"_qryMarcaViaAutomatica", "update ifood_pedidos set viaautomatica = :viaautomatica where "
+                               "cdpedido = :cdpedido and viaautomatica is null"},
+    {"_qryDispensaViasAutomaticas", "update ifood_pedidos set viaautomatica = 'N' where "
+                                    "viaautomatica is null and statuspedido <> 'PIN'"},
+    {"_qryLogTextos", "select l.enviado, l.recebido from logs l where l.cdlog = :cdlog"},
     {"Tb_POLLING.Localiza", "select codigo from ifood_polling where id = :id"},
     {"Tb_POLLING.Insere",
      "insert into ifood_polling (codigo, id, code, orderid, createdat, dt_hr_sis, integrado, "

@@ -71,6 +71,7 @@ const char* const kTabelas[] = {
     observacoesentrega varchar(500),
     pedidoteste char(1) default 'N',
     taxasdescricao varchar(500),
+    viaautomatica varchar(1),
     constraint pk_ifood_pedidos primary key (cdpedido)
 ))",
     R"(create table ifood_pedidos_itens (
@@ -580,6 +581,13 @@ const char* const kVersao5[] = {
     "alter table ifood_pedidos add taxasdescricao varchar(500)",
 };
 
+// Version 7: the courier's slip printed by itself once per new order; the orders already
+// stored are never printed that way.
+const char* const kVersao7[] = {
+    "alter table ifood_pedidos add viaautomatica varchar(1)",
+    "update ifood_pedidos set viaautomatica = 'N'",
+};
+
 } // namespace
 
 std::vector<std::string> passosAtualizacao(int versaoGravada)
@@ -605,6 +613,10 @@ std::vector<std::string> passosAtualizacao(int versaoGravada)
     if (versaoGravada < 5) {
         passos.insert(passos.end(), std::begin(kVersao5), std::end(kVersao5));
         passos.push_back("update versao_esquema set versao = 5");
+    }
+    if (versaoGravada < 7) {
+        passos.insert(passos.end(), std::begin(kVersao7), std::end(kVersao7));
+        passos.push_back("update versao_esquema set versao = 7");
     }
     return passos;
 }

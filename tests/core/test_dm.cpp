@@ -296,7 +296,7 @@ TEST(Configuracao, MissingFileReadsAsEmptyAndNo)
                  c.imprimeViaEntregadorAut);
 }
 
-TEST(Configuracao, NewFileListsTheNineKeysInOrderAndOnlyExactTrueIsYes)
+TEST(Configuracao, NewFileListsTheKeysInOrderAndOnlyExactTrueIsYes)
 {
     teste::PastaTemporaria pasta;
     ConfiguracaoIFood c;
@@ -309,7 +309,7 @@ TEST(Configuracao, NewFileListsTheNineKeysInOrderAndOnlyExactTrueIsYes)
               QByteArray("[CONFIG_IFOOD]\r\nCLIENT_ID=id-1\r\nCLIENT_SECRET=s=e=c\r\n"
                          "CLIENT_USERNAME=\r\nCLIENT_PASSWORD=\r\nMERCHANIDLOJA=m-1\r\n"
                          "ACEITAPEDIDOAUTO=True\r\nUTILIZAIFOOD=False\r\nADCCOMOPROD=False\r\n"
-                         "IMPRIMEVIAENTREGADORAUT=False\r\n"));
+                         "IMPRIMEVIAENTREGADORAUT=False\r\nIMPRESSORA=\r\n"));
     const ConfiguracaoIFood lida = lerConfiguracao();
     EXPECT_EQ(lida.clientSecret, QStringLiteral("s=e=c"));
     EXPECT_TRUE(lida.aceitaPedidoAuto);
@@ -323,7 +323,7 @@ TEST(Configuracao, NewFileListsTheNineKeysInOrderAndOnlyExactTrueIsYes)
     const QByteArray depois = ler(caminhoConfiguracao());
     EXPECT_TRUE(depois.contains("ACEITAPEDIDOAUTO=False\r\n"));
     EXPECT_TRUE(depois.contains("MERCHANIDLOJA=\r\n"));
-    EXPECT_EQ(depois.count("="), 9);
+    EXPECT_EQ(depois.count("="), 10);
 }
 
 TEST(Configuracao, MissingKeyReadsEmptyAndOtherSectionsAreKept)

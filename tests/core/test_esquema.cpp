@@ -215,10 +215,18 @@ std::string procedimentoDaVersao2()
     return sql;
 }
 
+// A database made at version 5, before the courier's slip could print by itself.
+void voltaParaVersao5(Conexao& con)
+{
+    con.executarDireto("alter table ifood_pedidos drop viaautomatica");
+    con.executarDireto("update versao_esquema set versao = 5");
+}
+
 // A database made at version 4, before an order kept its pickup code, notes, fees and test
 // mark.
 void voltaParaVersao4(Conexao& con)
 {
+    voltaParaVersao5(con);
     for (const char* coluna :
          {"codigoretirada", "infoextra", "observacoesentrega", "pedidoteste", "taxasdescricao"})
         con.executarDireto(std::string("alter table ifood_pedidos drop ") + coluna);
@@ -324,6 +332,21 @@ TEST_F(Esquema, AVersion3DatabaseGetsTheFailedImportRecord)
                                           {"codigo", codigo}});
     EXPECT_TRUE(rodar("_qryGetPedidosDevidos", {{"agora", em(1, 10, 0, 59)}}).vazio());
     EXPECT_EQ(rodar("_qryGetPedidosDevidos", {{"agora", em(1, 10, 1)}}).tamanho(), 1u);
+}
+
+TEST_F(Esquema, AVersion5DatabaseNeverPrintsItsStoredOrdersByThemselves)
+{
+    voltaParaVersao5(con);
+    const int antigo = novoPedido(em(1, 10), 1, "PNA", "antigo", "A1");
+    for (const std::string& passo : data::passosAtualizacao(5))
+        con.executarDireto(passo);
+    EXPECT_EQ(versaoGravada(con), data::kVersaoEsquema);
+    EXPECT_TRUE(rodar("_qryViasAutomaticasPendentes", {{"pdatainicial", em(1, 0)}}).vazio());
+    const int novo = novoPedido(em(1, 11), 2, "PNA", "novo", "N1");
+    const Resultado pendentes = rodar("_qryViasAutomaticasPendentes", {{"pdatainicial", em(1, 0)}});
+    ASSERT_EQ(pendentes.tamanho(), 1u);
+    EXPECT_EQ(pendentes.primeira().at(0).toInt(), novo);
+    EXPECT_NE(antigo, novo);
 }
 
 TEST_F(Esquema, AVersion4DatabaseKeepsTheOrderDetailsOfItsOrdersToCome)

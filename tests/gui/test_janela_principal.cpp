@@ -218,7 +218,8 @@ TEST(JanelaPrincipal, GravarEscreveAsNoveChavesEmOrdem)
                                          "ACEITAPEDIDOAUTO=False\r\n"
                                          "UTILIZAIFOOD=False\r\n"
                                          "ADCCOMOPROD=True\r\n"
-                                         "IMPRIMEVIAENTREGADORAUT=True\r\n"));
+                                         "IMPRIMEVIAENTREGADORAUT=True\r\n"
+                                         "IMPRESSORA=\r\n"));
 }
 
 TEST(JanelaPrincipal, FalhaAoGravarVaiParaODialogoDeErro)

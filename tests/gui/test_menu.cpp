@@ -137,12 +137,20 @@ TEST(MenuLateral, EntradasMudamDePaginaERegistram)
     EXPECT_EQ(j.lstLog->item(0)->text(), u"Configurações Clicked");
     EXPECT_EQ(j.lstLog->item(1)->text(), u"Principal Clicked");
 
-    // The entry whose page is not built yet is there, but disabled.
+    // "Fechar Loja" is enabled: closing the store has its dialog.
     EXPECT_EQ(j.actPower->text(), u"Fechar Loja");
     EXPECT_TRUE(entrada(j, j.actPower)->isEnabled());
-    EXPECT_EQ(j.actLogGeral->text(), u"Log Geral");
-    EXPECT_FALSE(entrada(j, j.actLogGeral)->isEnabled());
     EXPECT_EQ(entradas(j).size(), 4);
+
+    // "Log Geral" opens its page, adds no line and leaves an open menu open.
+    EXPECT_EQ(j.actLogGeral->text(), u"Log Geral");
+    ASSERT_TRUE(entrada(j, j.actLogGeral)->isEnabled());
+    j.imgMenuClick();
+    ASSERT_TRUE(j.SV->isOpen());
+    clicar(entrada(j, j.actLogGeral));
+    EXPECT_EQ(j.PageControl1->currentWidget(), j._tabLogGeral);
+    EXPECT_TRUE(j.SV->isOpen());
+    EXPECT_EQ(j.lstLog->count(), 2);
 }
 
 TEST(Acessibilidade, NossosControlesTemNomePapelEEstado)
