@@ -581,9 +581,9 @@ const char* const kVersao5[] = {
     "alter table ifood_pedidos add taxasdescricao varchar(500)",
 };
 
-// Version 7: the courier's slip printed by itself once per new order; the orders already
+// Version 6: the courier's slip printed by itself once per new order; the orders already
 // stored are never printed that way.
-const char* const kVersao7[] = {
+const char* const kVersao6[] = {
     "alter table ifood_pedidos add viaautomatica varchar(1)",
     "update ifood_pedidos set viaautomatica = 'N'",
 };
@@ -614,9 +614,9 @@ std::vector<std::string> passosAtualizacao(int versaoGravada)
         passos.insert(passos.end(), std::begin(kVersao5), std::end(kVersao5));
         passos.push_back("update versao_esquema set versao = 5");
     }
-    if (versaoGravada < 7) {
-        passos.insert(passos.end(), std::begin(kVersao7), std::end(kVersao7));
-        passos.push_back("update versao_esquema set versao = 7");
+    if (versaoGravada < 6) {
+        passos.insert(passos.end(), std::begin(kVersao6), std::end(kVersao6));
+        passos.push_back("update versao_esquema set versao = 6");
     }
     return passos;
 }
