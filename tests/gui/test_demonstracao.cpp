@@ -9,6 +9,7 @@
 #include "support/simulador.h"
 #include "ui/cartaopedido.h"
 #include "ui/quadropedidos.h"
+#include "worker/integracao.h"
 
 #include <QFile>
 #include <QLabel>
@@ -87,19 +88,32 @@ TEST(Demonstracao, ConectaALojaPelaConfiguracaoEOPedidoChegaAoQuadro)
 
     // The order waiting when the registered store's worker started is on the board.
     ASSERT_GE(enviados.count(), 1);
-    const auto primeiro =
-        nlohmann::ordered_json::parse(*s.pedido(enviados[0][0].toString().toStdString()));
     ui::TPaginaPedidos& p = pagina(j);
-    const QString numero = QStringLiteral("#") + QString::fromStdString(primeiro["displayId"]);
-    EXPECT_TRUE(esperarAte([&] {
+    auto statusNoQuadro = [&](const QString& orderId) {
+        const auto pedido = nlohmann::ordered_json::parse(*s.pedido(orderId.toStdString()));
+        const QString numero = QStringLiteral("#") + QString::fromStdString(pedido["displayId"]);
         const auto* quadro = p.DBCtrlGrid1->Modelo();
         for (int i = 0; i < quadro->Quantidade(); ++i)
             if (quadro->Cartao(i)._lblCodigoPedidoIfood == numero)
-                return true;
-        return false;
-    }));
-    // More follow at the interval.
-    EXPECT_TRUE(enviados.count() >= 2 || enviados.wait(5'000));
+                return quadro->Cartao(i)._lblStatusPedido;
+        return QString();
+    };
+    const QString primeiro = enviados[0][0].toString();
+    EXPECT_TRUE(esperarAte([&] { return !statusNoQuadro(primeiro).isEmpty(); }));
+
+    // More follow at the interval, and now and then the customer cancels one.
+    QSignalSpy cancelados(&demo, &TDemonstracao::PedidoCanceladoPeloCliente);
+    ASSERT_TRUE(cancelados.wait(20'000));
+    const QString cancelado = cancelados[0][0].toString();
+    ASSERT_NE(j.vTThreadIFOOD, nullptr);
+    QSignalSpy ciclos(j.vTThreadIFOOD, &TIntegracao::CicloTerminado);
+    for (int i = 0; i < 5 && statusNoQuadro(cancelado) != QStringLiteral("CANCELADO"); ++i) {
+        j.vTThreadIFOOD->SolicitaCiclo();
+        EXPECT_TRUE(ciclos.wait(20'000));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(statusNoQuadro(cancelado), QStringLiteral("CANCELADO"));
+    EXPECT_GE(enviados.count(), 5);
 }
 
 // Each order fed is a fresh copy: new identifiers, created now, its dates moved with it.
