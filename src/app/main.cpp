@@ -73,12 +73,15 @@ int main(int argc, char* argv[])
 
     std::unique_ptr<talvoro::TDemonstracao> demo;
     if (demonstracao)
-        demo = std::make_unique<talvoro::TDemonstracao>();
+        talvoro::ui::protegido([&demo] { demo = std::make_unique<talvoro::TDemonstracao>(); });
     auto janela = std::make_unique<talvoro::T_frmMain>(dm);
-    if (demo)
+    if (demo) {
         QObject::connect(
             janela.get(), &talvoro::T_frmMain::Ativada, demo.get(),
             [&demo, &janela] { demo->Inicia(*janela); }, Qt::SingleShotConnection);
+        QObject::connect(demo.get(), &talvoro::TDemonstracao::Falhou, janela.get(),
+                         [](const QString& motivo) { talvoro::ui::ExibeErroPadrao(motivo); });
+    }
     janela->showMaximized();
     const int resultado = QApplication::exec();
     // The window (and with it the worker) goes before the data module, and before the
