@@ -1,10 +1,13 @@
+#include "app/demonstracao.h"
 #include "app/frmmain.h"
+#include "app/inicio.h"
 #include "base/pastas.h"
 #include "data/dm.h"
 #include "data/fb/firebird.h"
 #include "ui/avisos.h"
 #include "ui/fontes.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QSocketNotifier>
 
@@ -56,15 +59,34 @@ int main(int argc, char* argv[])
     // Brazilian formats whatever the machine says.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     talvoro::ui::carregarFontes();
+    // Demonstration mode: data of its own, never a real store's database.
+    const bool demonstracao = QCoreApplication::arguments().contains(QStringLiteral("--demo"));
+    if (demonstracao) {
+        const QString pasta = talvoro::pastaDemonstracao(talvoro::pastaPrograma());
+        QDir().mkpath(pasta);
+        qputenv("TALVORO_HOME", QDir::toNativeSeparators(pasta).toLocal8Bit());
+    }
     talvoro::fb::inicializarMotor(talvoro::pastaPrograma() + QStringLiteral("firebird-lock"));
 
     talvoro::TDM dm;
-    talvoro::ui::protegido([&dm] { dm.DataModuleCreate(); });
+    talvoro::abreDadosNoInicio(dm);
 
+    std::unique_ptr<talvoro::TDemonstracao> demo;
+    if (demonstracao)
+        talvoro::ui::protegido([&demo] { demo = std::make_unique<talvoro::TDemonstracao>(); });
     auto janela = std::make_unique<talvoro::T_frmMain>(dm);
+    if (demo) {
+        QObject::connect(
+            janela.get(), &talvoro::T_frmMain::Ativada, demo.get(),
+            [&demo, &janela] { demo->Inicia(*janela); }, Qt::SingleShotConnection);
+        QObject::connect(demo.get(), &talvoro::TDemonstracao::Falhou, janela.get(),
+                         [](const QString& motivo) { talvoro::ui::ExibeErroPadrao(motivo); });
+    }
     janela->showMaximized();
     const int resultado = QApplication::exec();
-    // The window (and with it the worker) goes before the data module.
+    // The window (and with it the worker) goes before the data module, and before the
+    // demonstration's server it talks to.
     janela.reset();
+    demo.reset();
     return resultado;
 }
