@@ -220,9 +220,9 @@ void voltaParaVersao5(Conexao& con)
 {
     for (const char* sql :
          {"drop table ifood_disputas", "drop index ix_ifood_polling_aviso",
-          "alter table ifood_polling drop metadados",
-          "alter table ifood_polling drop statusaviso", "alter table ifood_pedidos drop avisoifood",
-          "alter table ifood_pedidos drop entreguepor", "update versao_esquema set versao = 5"})
+          "alter table ifood_polling drop metadados", "alter table ifood_polling drop statusaviso",
+          "alter table ifood_pedidos drop avisoifood", "alter table ifood_pedidos drop entreguepor",
+          "update versao_esquema set versao = 5"})
         con.executarDireto(sql);
 }
 

@@ -247,8 +247,8 @@ TEST_F(Negociacoes, EachAnswerIsSentRecordedAndSettledByIFood)
         SCOPED_TRACE(casos[i].nome);
         EXPECT_EQ(dm.DisputaDoPedido(pedidos[i].first)->resultado,
                   QString::fromLatin1(casos[i].resultado));
-        EXPECT_EQ(avisoDe(pedidos[i].first),
-                  QStringLiteral("Negociação encerrada: ") + QString::fromLatin1(casos[i].resultado));
+        EXPECT_EQ(avisoDe(pedidos[i].first), QStringLiteral("Negociação encerrada: ") +
+                                                 QString::fromLatin1(casos[i].resultado));
     }
     EXPECT_EQ(alertaPendentes(), 0);
     dm.ListaPedidos(agora(), agora(), 0, 0, 0, QString());
