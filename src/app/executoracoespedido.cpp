@@ -48,8 +48,11 @@ TExecutorAcoesPedido::Resposta TExecutorAcoesPedido::Executa(const Requisicao& r
     Resposta resposta;
     try {
         SessaoBanco logs(requisicao.pastaPrograma);
-        resposta.status = ifood::enviaAcaoPedido(logs, requisicao.token, requisicao.orderId,
-                                                 requisicao.acao, requisicao.corpo, interromper);
+        resposta.status =
+            requisicao.chamada
+                ? requisicao.chamada(logs, interromper)
+                : ifood::enviaAcaoPedido(logs, requisicao.token, requisicao.orderId,
+                                         requisicao.acao, requisicao.corpo, interromper);
     } catch (...) {
         resposta.erro = std::current_exception();
     }

@@ -32,6 +32,9 @@ public:
         QString orderId;
         ifood::AcaoPedido acao = ifood::AcaoPedido::Confirmar;
         std::optional<ifood::Json> corpo;
+        // Another call of the order service in place of the action (a negotiation's answer):
+        // given the log rows' session, returns the status code.
+        std::function<int(IRegistroLogs&, const std::atomic<bool>*)> chamada;
     };
     struct Resposta
     {

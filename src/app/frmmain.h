@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dm.h"
+#include "ifood/disputas.h"
 #include "ifood/loja.h"
 #include "ui/paginaprincipal.h"
 #include "ui/pedidoselecionado.h"
@@ -137,6 +138,11 @@ public:
     void RecusarPedido(const QString& orderId, const QString& code, const QString& reason);
     // The outcome of an accepted hand-over: the order's new status, then the board's reload.
     std::function<void()> MarcaEntrega(const QString& orderId, StatusPedido status);
+    // "Negociação": the selected order's negotiation in its dialog, and the answer chosen
+    // there sent off the window's thread; an answer iFood took is recorded on the dispute.
+    void _bntNegociacaoClick();
+    void ResponderNegociacao(const QString& disputeId, ifood::RespostaDisputa resposta,
+                             const ifood::Json& corpo, const QString& descricao);
     // Connects the action strip's buttons (found by name; each once) and plugs in the
     // pending-orders alert.
     void ConectaAcoesPedido();

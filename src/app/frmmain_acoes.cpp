@@ -5,11 +5,15 @@
 
 #include "app/executoracoespedido.h"
 #include "base/datahora.h"
+#include "data/sessao.h"
 #include "ifood/acoespedido.h"
+#include "ifood/disputas.h"
+#include "ifood/motivoscancelamento.h"
 #include "ui/alertapendentes.h"
 #include "ui/avisos.h"
 #include "ui/mensagens.h"
 #include "ui/motivocancelamento.h"
+#include "ui/negociacao.h"
 #include "ui/pedidoselecionado.h"
 
 #include <QAbstractButton>
@@ -63,8 +67,11 @@ void enviaAcao(T_frmMain& janela, const QString& orderId, Desfecho desfecho,
                std::optional<ifood::Json> corpo = std::nullopt)
 {
     TExecutorAcoesPedido::Requisicao requisicao{janela.DM().PastaPrograma(),
-                                                janela.edtToken->text(), orderId, desfecho.acao,
-                                                std::move(corpo)};
+                                                janela.edtToken->text(),
+                                                orderId,
+                                                desfecho.acao,
+                                                std::move(corpo),
+                                                {}};
     janela.ExecutorAcoes().Inicia(
         std::move(requisicao),
         [&janela, desfecho = std::move(desfecho)](const TExecutorAcoesPedido::Resposta& r) {
@@ -84,6 +91,20 @@ void enviaAcao(T_frmMain& janela, const QString& orderId, Desfecho desfecho,
 }
 
 const QString kFalhaEntrega = QStringLiteral("Falha ao Entregar pedido... detalhes do erro: ");
+
+// iFood's reasons for the order, asked for on the picker's thread with an attachment of its
+// own for the log rows.
+BuscaMotivos buscaMotivosDoPedido(T_frmMain& janela, const QString& orderId)
+{
+    if (orderId.trimmed().isEmpty())
+        return {};
+    return [pasta = janela.DM().PastaPrograma(), token = janela.edtToken->text(),
+            orderId](const std::atomic<bool>* interromper) {
+        SessaoBanco logs(pasta);
+        return ComoMotivosCancelamento(
+            ifood::buscaMotivosCancelamento(logs, token, orderId, interromper));
+    };
+}
 
 } // namespace
 
@@ -171,7 +192,8 @@ void T_frmMain::RecusarPedidoSelecionado(const TPedidoSelecionado& pedido)
         ui::ExibeMensagemSimples(QStringLiteral("Pedido já recusado ou em rota de entrega!"));
         return;
     }
-    const QString escolha = ExibeMotivoCancelamento(FDM, pedido.PedidoAceito, this);
+    const QString escolha = ExibeMotivoCancelamento(
+        FDM, pedido.PedidoAceito, this, buscaMotivosDoPedido(*this, pedido.GetCorrelationId));
     if (escolha.isEmpty()) {
         ui::ExibeMensagemSimples(QStringLiteral("Cancelamento não processado!"));
         return;
@@ -234,13 +256,63 @@ void T_frmMain::RecusarPedido(const QString& orderId, const QString& code, const
               ifood::corpoCancelamento(code, reason));
 }
 
+// ---- Negotiations ---------------------------------------------------------------------------
+
+void T_frmMain::_bntNegociacaoClick()
+{
+    if (ExecutorAcoes().EmCurso())
+        return;
+    const TPedidoSelecionado pedido = PedidoSelecionado();
+    const std::optional<DisputaPedido> disputa = FDM.DisputaDoPedido(pedido.CdPedido);
+    if (!disputa) {
+        ui::ExibeMensagemSimples(QStringLiteral("Nenhuma negociação para este pedido."));
+        return;
+    }
+    T_frmNegociacao dialogo(*disputa, this);
+    if (dialogo.exec() != QDialog::Accepted || !dialogo.Escolha())
+        return;
+    const EscolhaNegociacao& e = *dialogo.Escolha();
+    ResponderNegociacao(disputa->disputeId, e.resposta, e.corpo, e.descricao);
+}
+
+void T_frmMain::ResponderNegociacao(const QString& disputeId, ifood::RespostaDisputa resposta,
+                                    const ifood::Json& corpo, const QString& descricao)
+{
+    auto chamada = [token = edtToken->text(), disputeId, resposta,
+                    corpo](IRegistroLogs& logs, const std::atomic<bool>* interromper) {
+        return ifood::enviaRespostaDisputa(logs, token, disputeId, resposta, corpo, interromper);
+    };
+    TExecutorAcoesPedido::Requisicao requisicao{
+        FDM.PastaPrograma(),   edtToken->text(), {},
+        AcaoPedido::Confirmar, std::nullopt,     std::move(chamada)};
+    ExecutorAcoes().Inicia(std::move(requisicao), [this, disputeId, descricao](
+                                                      const TExecutorAcoesPedido::Resposta& r) {
+        try {
+            if (r.erro)
+                std::rethrow_exception(r.erro);
+            if (ifood::respostaDisputaAceita(r.status))
+                FDM.Query("_qryRespondeDisputa")
+                    .param("resposta", descricao.left(200))
+                    .param("disputeid", disputeId)
+                    .executar();
+            else
+                T_frmFormMensagensPadrao::Mensagem(
+                    QStringLiteral("Falha ao responder a negociação!"), u'E', {mbOk});
+        } catch (...) {
+            FDM.GravaLog(QStringLiteral("Falha ao responder a negociação... detalhes do erro: ") +
+                         ui::mensagemDoErro(std::current_exception()));
+        }
+        RecarregaListaPedidos();
+    });
+}
+
 TExecutorAcoesPedido& T_frmMain::ExecutorAcoes()
 {
     auto* executor = findChild<TExecutorAcoesPedido*>(QString(), Qt::FindDirectChildrenOnly);
     if (!executor) {
         std::vector<QWidget*> strip;
         for (const char16_t* nome :
-             {u"_bntAceitarPedido", u"_bntSairEntrega", u"_bntRecusarPedido"})
+             {u"_bntAceitarPedido", u"_bntSairEntrega", u"_bntRecusarPedido", u"_bntNegociacao"})
             strip.push_back(findChild<QWidget*>(QString::fromUtf16(nome)));
         std::erase(strip, nullptr);
         executor = new TExecutorAcoesPedido(std::move(strip), this);
@@ -256,6 +328,7 @@ void T_frmMain::ConectaAcoesPedido()
         {u"_bntAceitarPedido", &T_frmMain::_bntAceitarPedidoClick},
         {u"_bntSairEntrega", &T_frmMain::_bntSairEntregaClick},
         {u"_bntRecusarPedido", &T_frmMain::_bntRecusarPedidoClick},
+        {u"_bntNegociacao", &T_frmMain::_bntNegociacaoClick},
     };
     for (const auto& [nome, handler] : botoes) {
         auto* botao = findChild<QAbstractButton*>(QString::fromUtf16(nome));

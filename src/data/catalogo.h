@@ -61,7 +61,7 @@ inline constexpr InstrucaoNomeada kCatalogo[] = {
      ":taxasdescricao where cdpedido = :cdpedido"},
     {"_qryDetalhesEntrega",
      "select p.codigoretirada, p.infoextra, p.observacoesentrega, p.pedidoteste, "
-     "p.taxasdescricao from ifood_pedidos p where p.cdpedido = :cdpedido"},
+     "p.taxasdescricao, p.entreguepor from ifood_pedidos p where p.cdpedido = :cdpedido"},
     {"_qryCdLoja_by_MerchanID", "select cdloja_norvexa from loja where id = :id"},
     // The merchants the polling asks for: every registered store.
     {"_qryMerchantsLoja", "select id from loja where id is not null order by cdloja"},
@@ -264,6 +264,53 @@ inline constexpr InstrucaoNomeada kCatalogo[] = {
      "statusackenviado, statuspedidoaceito, statuspedidocancelado, statuspedidoconfirmado, "
      "statuspedidoretirado) values (1, :id, :code, :orderid, :createdat, :dt_hr_sis, 'N', 'N', "
      "'N', 'N', 'N', 'N')"},
+
+    // ---- Every order event on the board ----
+    {"_qryGravaMetadadosEvento", "update ifood_polling set metadados = :metadados where id = :id"},
+    // The events no status group applies, not yet shown, whose order exists; in the order
+    // iFood created them, so that a failed cancellation request follows its request.
+    {"_qryGetEventosAviso",
+     "select p.codigo, p.code, p.metadados, p.orderid, ip.cdpedido from ifood_polling p join "
+     "ifood_pedidos "
+     "ip on p.orderid = ip.reference where p.statusaviso = 'N' and p.code not in ('PLC', 'CFM', "
+     "'CAN', 'RTP', 'CON') order by p.dt_hr_sis, p.codigo"},
+    {"_qryMarcaEventoAviso", "update ifood_polling set statusaviso = 'S' where codigo = :codigo"},
+    {"_qryGravaAvisoPedido",
+     "update ifood_pedidos set avisoifood = :avisoifood where cdpedido = :cdpedido"},
+    // Dispatched elsewhere (another device, iFood's portal): a cancelled, concluded or already
+    // handed-over order stays as it is.
+    {"_qryUpdateStatusPedidoDespachado",
+     "update ifood_pedidos p set p.statuspedido = 'PDE', p.statusentrega = 'S' where (p.cdpedido "
+     "= :cdpedido) and (p.statuspedido not in ('PDE', 'PDR', 'PDF', 'PCC'))"},
+    // What the cards show besides the list's columns, for the orders numbered in a range.
+    {"_qryAvisosPedidos",
+     "select p.cdpedido, p.avisoifood, p.codigoretirada, p.entreguepor, p.infoextra, (select "
+     "first 1 d.expiraem from ifood_disputas d where d.cdpedido = p.cdpedido and d.resposta is "
+     "null and d.resultado is null order by d.expiraem desc) disputaexpiraem from ifood_pedidos p "
+     "where p.cdpedido between :pinicio and :pfim and (p.avisoifood is not null or "
+     "p.codigoretirada is not null or p.entreguepor is not null or p.infoextra is not null)"},
+    // Negotiations: a dispute is stored once, from its first event; the settlement and the
+    // store's answer complete it.
+    {"_qryInsereDisputa",
+     "update or insert into ifood_disputas (disputeid, cdpedido, orderid, acao, tipo, mensagem, "
+     "alternativas, expiraem, acaoexpiracao) values (:disputeid, :cdpedido, :orderid, :acao, "
+     ":tipo, :mensagem, :alternativas, :expiraem, :acaoexpiracao) matching (disputeid)"},
+    {"_qryDisputaExiste", "select 1 from ifood_disputas where disputeid = :disputeid"},
+    {"_qryEncerraDisputa",
+     "update ifood_disputas set resultado = :resultado where disputeid = :disputeid"},
+    {"_qryRespondeDisputa", "update ifood_disputas set resposta = :resposta, respondidaem = "
+                            "current_timestamp where disputeid = :disputeid and resposta is null"},
+    // The order's latest dispute, for its dialog.
+    {"_qryDisputaDoPedido",
+     "select first 1 d.disputeid, d.acao, d.tipo, d.mensagem, d.alternativas, d.expiraem, "
+     "d.acaoexpiracao, d.resposta, d.respondidaem, d.resultado from ifood_disputas d where "
+     "d.cdpedido = :cdpedido order by d.expiraem desc"},
+    // Disputes still waiting for the store's answer, their time not over (:agora in UTC).
+    {"_qryDisputasAbertas",
+     "select count(*) quantidade from ifood_disputas d where d.resposta is null and d.resultado "
+     "is null and d.expiraem > :agora"},
+    {"_qryGravaEntreguePor",
+     "update ifood_pedidos set entreguepor = :entreguepor where cdpedido = :cdpedido"},
 };
 
 constexpr std::span<const InstrucaoNomeada> catalogo()

@@ -66,6 +66,8 @@ public:
     std::vector<MotivoCancelamento> MotivosCancelamento(QChar pedidoAceito);
     // The pickup code, notes, fees and test mark of one order; empty when it is not there.
     DetalhesEntregaPedido DetalhesEntrega(int cdPedido);
+    // The order's latest negotiation, if it has one.
+    std::optional<DisputaPedido> DisputaDoPedido(int cdPedido);
     void DefineVisaoListaPedidos(IVisaoListaPedidos* visao) { FVisaoLista = visao; }
     QDateTime PegaDataInicial, PegaDataFinal;
 

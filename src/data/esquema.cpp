@@ -30,6 +30,24 @@ const char* const kTabelaFusoLocal = R"(create table fuso_local (
 const char* const kIndiceAgendamento =
     "create index ix_ifood_pedidos_agendamento on ifood_pedidos (deliverydatetimestart)";
 
+// iFood's negotiations (handshake disputes): what the customer asks, until when, what iFood
+// does when nobody answers, the store's answer and iFood's settlement. Times in UTC.
+const char* const kTabelaDisputas = R"(create table ifood_disputas (
+    disputeid varchar(120) not null,
+    cdpedido integer,
+    orderid varchar(120),
+    acao varchar(40),
+    tipo varchar(40),
+    mensagem varchar(1000),
+    alternativas blob sub_type text,
+    expiraem timestamp,
+    acaoexpiracao varchar(40),
+    resposta varchar(200),
+    respondidaem timestamp,
+    resultado varchar(40),
+    constraint pk_ifood_disputas primary key (disputeid)
+))";
+
 const char* const kTabelas[] = {
     R"(create table ifood_pedidos (
     cdpedido integer not null,
@@ -72,6 +90,8 @@ const char* const kTabelas[] = {
     pedidoteste char(1) default 'N',
     taxasdescricao varchar(500),
     viaautomatica varchar(1),
+    avisoifood varchar(500),
+    entreguepor varchar(20),
     constraint pk_ifood_pedidos primary key (cdpedido)
 ))",
     R"(create table ifood_pedidos_itens (
@@ -119,6 +139,8 @@ const char* const kTabelas[] = {
     tentativas integer default 0,
     proximatentativa timestamp,
     ultimoerro varchar(255),
+    metadados blob sub_type text,
+    statusaviso varchar(1) default 'N',
     constraint pk_ifood_polling primary key (codigo)
 ))",
     R"(create table ifood_config (
@@ -198,6 +220,7 @@ const char* const kTabelas[] = {
 ))",
     "create table versao_esquema (versao integer not null)",
     kTabelaFusoLocal,
+    kTabelaDisputas,
 };
 
 const char* const kIndices[] = {
@@ -211,6 +234,8 @@ const char* const kIndices[] = {
     "create index ix_ifood_polling_cancelado on ifood_polling (code, statuspedidocancelado)",
     "create index ix_ifood_polling_confirmado on ifood_polling (code, statuspedidoconfirmado)",
     "create index ix_ifood_polling_retirado on ifood_polling (code, statuspedidoretirado)",
+    "create index ix_ifood_polling_aviso on ifood_polling (statusaviso)",
+    "create index ix_ifood_disputas_pedido on ifood_disputas (cdpedido)",
     "create index ix_ifood_pedidos_reference on ifood_pedidos (reference)",
     "create index ix_ifood_pedidos_shortref on ifood_pedidos (shortreference)",
     "create index ix_ifood_pedidos_datapedido on ifood_pedidos (datapedido)",
@@ -588,6 +613,20 @@ const char* const kVersao6[] = {
     "update ifood_pedidos set viaautomatica = 'N'",
 };
 
+// Version 7: every order event reaches the board (a notice on the card, or the status), with
+// what iFood says in the event's metadata; the card tells who delivers. Events stored before
+// the upgrade count as already shown.
+const char* const kVersao7[] = {
+    "alter table ifood_polling add metadados blob sub_type text",
+    "alter table ifood_polling add statusaviso varchar(1) default 'N'",
+    "update ifood_polling set statusaviso = 'S'",
+    "create index ix_ifood_polling_aviso on ifood_polling (statusaviso)",
+    "alter table ifood_pedidos add avisoifood varchar(500)",
+    "alter table ifood_pedidos add entreguepor varchar(20)",
+    kTabelaDisputas,
+    "create index ix_ifood_disputas_pedido on ifood_disputas (cdpedido)",
+};
+
 } // namespace
 
 std::vector<std::string> passosAtualizacao(int versaoGravada)
@@ -617,6 +656,10 @@ std::vector<std::string> passosAtualizacao(int versaoGravada)
     if (versaoGravada < 6) {
         passos.insert(passos.end(), std::begin(kVersao6), std::end(kVersao6));
         passos.push_back("update versao_esquema set versao = 6");
+    }
+    if (versaoGravada < 7) {
+        passos.insert(passos.end(), std::begin(kVersao7), std::end(kVersao7));
+        passos.push_back("update versao_esquema set versao = 7");
     }
     return passos;
 }

@@ -73,6 +73,36 @@ void acrescentaFalhas(std::vector<PedidoListado>& lista, const fb::Resultado& fa
     lista.insert(lista.end(), linhas.begin(), linhas.end());
 }
 
+// What the cards show besides the list's columns: iFood's last notice, the pickup code, who
+// delivers and the extra information, read for the numbers the list spans.
+void acrescentaAvisos(std::vector<PedidoListado>& lista, SessaoBanco& banco)
+{
+    int inicio = 0;
+    int fim = 0;
+    for (const PedidoListado& p : lista) {
+        if (p.cdPedido <= 0)
+            continue;
+        inicio = inicio == 0 ? p.cdPedido : std::min(inicio, p.cdPedido);
+        fim = std::max(fim, p.cdPedido);
+    }
+    if (fim == 0)
+        return;
+    const fb::Resultado avisos =
+        banco.Query("_qryAvisosPedidos").param("pinicio", inicio).param("pfim", fim).abrir();
+    for (const fb::Linha& linha : avisos.linhas) {
+        const int cd = int(linha[u"cdpedido"].toInt());
+        for (PedidoListado& p : lista) {
+            if (p.cdPedido != cd)
+                continue;
+            p.avisoIfood = linha[u"avisoifood"].toString();
+            p.detalhes.codigoRetirada = linha[u"codigoretirada"].toString();
+            p.detalhes.entreguePor = linha[u"entreguepor"].toString();
+            p.detalhes.infoExtra = linha[u"infoextra"].toString();
+            p.disputaExpiraEm = linha[u"disputaexpiraem"].toDateTime();
+        }
+    }
+}
+
 // Minutes the machine's clock is ahead of UTC now.
 int fusoLocalMinutos()
 {
@@ -124,6 +154,7 @@ bool TDM::ListaPedidos(const QDateTime& vPegaDataInicial, const QDateTime& vPega
         }
         FListaPedido = {};
         FListaPedido = linhasDe(q.abrir(), data::lePedidoListado);
+        acrescentaAvisos(FListaPedido, *this);
         // A search for an order or a status is about stored orders; the whole day also shows
         // the ones that could not be imported.
         if (vSeqDelivery == 0 && codigo.isEmpty() && vNome.isEmpty() && vIndex == 0)
@@ -162,6 +193,7 @@ void TDM::ReabreListaPedido()
     FListaPedido = {};
     try {
         FListaPedido = linhasDe(Query("_qryListaPedido").abrir(), data::lePedidoListado);
+        acrescentaAvisos(FListaPedido, *this);
         FListaPedido.insert(FListaPedido.end(), falhas.begin(), falhas.end());
     } catch (...) {
         NotificaLista(false);

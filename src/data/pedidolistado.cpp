@@ -99,6 +99,7 @@ DetalhesEntregaPedido leDetalhesEntrega(const fb::Linha& linha)
     d.observacoesEntrega = texto(linha, u"observacoesentrega");
     d.teste = sim(linha, u"pedidoteste");
     d.taxasDescricao = texto(linha, u"taxasdescricao");
+    d.entreguePor = texto(linha, u"entreguepor");
     return d;
 }
 
@@ -145,6 +146,26 @@ namespace talvoro {
 
 // With the list's readings rather than in listapedidos.cpp: it is one order's row, not the
 // list.
+std::optional<DisputaPedido> TDM::DisputaDoPedido(int cdPedido)
+{
+    const fb::Resultado r = Query("_qryDisputaDoPedido").param("cdpedido", cdPedido).abrir();
+    if (r.vazio())
+        return std::nullopt;
+    const fb::Linha& l = r.primeira();
+    DisputaPedido d;
+    d.disputeId = l[u"disputeid"].toString();
+    d.acao = l[u"acao"].toString();
+    d.tipo = l[u"tipo"].toString();
+    d.mensagem = l[u"mensagem"].toString();
+    d.alternativas = l[u"alternativas"].toString();
+    d.expiraEm = l[u"expiraem"].toDateTime();
+    d.acaoExpiracao = l[u"acaoexpiracao"].toString();
+    d.resposta = l[u"resposta"].toString();
+    d.respondidaEm = l[u"respondidaem"].toDateTime();
+    d.resultado = l[u"resultado"].toString();
+    return d;
+}
+
 DetalhesEntregaPedido TDM::DetalhesEntrega(int cdPedido)
 {
     const fb::Resultado r = Query("_qryDetalhesEntrega").param("cdpedido", cdPedido).abrir();

@@ -24,6 +24,7 @@ struct DetalhesEntregaPedido
     QString observacoesEntrega; // delivery.observations, whole
     bool teste = false;         // isTest
     QString taxasDescricao;     // the additional fees' descriptions, "; " between them
+    QString entreguePor;        // delivery.deliveredBy: IFOOD (iFood's couriers) or MERCHANT
 
     bool operator==(const DetalhesEntregaPedido&) const = default;
 };
@@ -81,6 +82,12 @@ struct PedidoListado
     // The list's procedure keeps the columns the point-of-sale side expects: these stay empty
     // unless the row carries them; TDM::DetalhesEntrega reads them for one order.
     DetalhesEntregaPedido detalhes;
+
+    // The last thing iFood's events said about the order (dispatched elsewhere, a
+    // cancellation asked for or refused, the courier on the way...), empty when nothing.
+    QString avisoIfood;
+    // When the order's open negotiation must be answered by (UTC); invalid when none is open.
+    QDateTime disputaExpiraEm;
 };
 
 // One item of an order (_qryListaPedidoItens).
@@ -109,6 +116,21 @@ struct MotivoCancelamento
 {
     QString codigo;
     QString descricao;
+};
+
+// An order's negotiation (ifood_disputas), as its dialog shows it. Times in UTC.
+struct DisputaPedido
+{
+    QString disputeId;
+    QString acao;         // CANCELLATION, PARTIAL_CANCELLATION, PROPOSED_AMOUNT_REFUND...
+    QString tipo;         // handshakeType: AFTER_DELIVERY, DELAY, PREPARATION_TIME...
+    QString mensagem;     // the customer's reason
+    QString alternativas; // iFood's alternatives as JSON text, empty when none
+    QDateTime expiraEm;
+    QString acaoExpiracao; // timeoutAction
+    QString resposta;      // the store's answer, empty while none was given
+    QDateTime respondidaEm;
+    QString resultado; // iFood's settlement status, empty until it came
 };
 
 // The five status counters of the order list, in the board's order.

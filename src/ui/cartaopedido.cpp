@@ -238,10 +238,43 @@ TCartaoPedido MontaCartao(const PedidoListado& pedido, QDate hoje)
     }
     if (c._imgStatusCan == FiguraCartao::Recusado)
         descricao << QStringLiteral("Pedido cancelado");
+    c._lblEntrega = LinhaEntrega(pedido.detalhes);
+    c._lblAvisoIfood = pedido.avisoIfood;
+    if (pedido.disputaExpiraEm.isValid()) {
+        c._lblNegociacao =
+            FaixaNegociacao(pedido.disputaExpiraEm, semFuso(QDateTime::currentDateTimeUtc()));
+        descricao << c._lblNegociacao;
+    }
+    if (!c._lblEntrega.isEmpty())
+        descricao << c._lblEntrega;
+    if (!c._lblAvisoIfood.isEmpty())
+        descricao << QStringLiteral("iFood: ") + c._lblAvisoIfood;
     c.textoAcessivel = QStringLiteral("Pedido ") + c._lblCodigoPedidoIfood + QStringLiteral(", ") +
                        c._lblStatusPedido;
     c.descricaoAcessivel = descricao.join(QStringLiteral(". "));
     return c;
+}
+
+QString FaixaNegociacao(const QDateTime& expiraEm, const QDateTime& agoraUtc)
+{
+    if (expiraEm <= agoraUtc)
+        return QStringLiteral("NEGOCIAÇÃO EXPIRADA");
+    return QStringLiteral("NEGOCIAÇÃO · responder até ") + hora(utcParaLocal(expiraEm));
+}
+
+QString LinhaEntrega(const DetalhesEntregaPedido& detalhes)
+{
+    QStringList partes;
+    const QString por = detalhes.entreguePor.trimmed().toUpper();
+    if (por == u"IFOOD")
+        partes << QStringLiteral("Entregador iFood");
+    else if (por == u"MERCHANT")
+        partes << QStringLiteral("Entregador da loja");
+    else if (!por.isEmpty())
+        partes << QStringLiteral("Entrega: ") + detalhes.entreguePor.trimmed();
+    if (!detalhes.codigoRetirada.trimmed().isEmpty())
+        partes << QStringLiteral("Código de retirada ") + detalhes.codigoRetirada.trimmed();
+    return partes.join(QStringLiteral(" · "));
 }
 
 TCartaoPedido CartaoSemRegistros()

@@ -63,6 +63,13 @@ struct TCartaoPedido
     QChar PedidoAceito = u'N';
     // The card of an order that could not be imported: why, shown under its band.
     QString erroImportacao;
+    // Who delivers and the code the courier gives at the counter ("Entregador iFood · Código
+    // de retirada 1234"), and the last thing iFood's events said about the order.
+    QString _lblEntrega;
+    QString _lblAvisoIfood;
+    // An open negotiation: its band and what it says ("NEGOCIAÇÃO · responder até 14:32" or
+    // "NEGOCIAÇÃO EXPIRADA"); empty when none is open.
+    QString _lblNegociacao;
 
     // What a screen reader says for the card: the order and its status, then the customer,
     // the times and what the pictures mean.
@@ -79,6 +86,7 @@ inline const QColor saiuEntrega{0x19, 0x84, 0xEE};
 inline const QColor cancelado{0xCA, 0x23, 0x2B};
 inline const QColor neutro{0x60, 0x60, 0x60};
 inline const QColor selecionado{0xAE, 0xE4, 0xF0};
+inline const QColor negociacao{0x6A, 0x1B, 0x9A};
 } // namespace cor
 
 // The card of an order of the list. `hoje` decides whether the scheduled window shows its
@@ -97,6 +105,12 @@ QString MascaraCPF(const QString& cpf);
 // The scheduled window of a card, in local time: the start's date is shown unless the window
 // starts today.
 QString JanelaAgendamento(const QDateTime& inicio, const QDateTime& fim, QDate hoje);
+
+// The band of an open negotiation that must be answered by `expiraEm` (UTC), at `agoraUtc`.
+QString FaixaNegociacao(const QDateTime& expiraEm, const QDateTime& agoraUtc);
+
+// Who delivers and the pickup code, as one line of the card; empty when neither is known.
+QString LinhaEntrega(const DetalhesEntregaPedido& detalhes);
 
 // The hand-over button's caption for a delivery type.
 QString LegendaSairEntrega(TipoEntrega tipo);

@@ -4,13 +4,16 @@
 #include "data/dm.h"
 #include "fontes.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace talvoro {
 
@@ -91,15 +94,107 @@ T_frmMotivoCancelamento::T_frmMotivoCancelamento(TDM& dm, QWidget* parent)
                              QColor(0xCA, 0x23, 0x2B));
     connect(_btnConfirmar, &QPushButton::clicked, this, [this] { _btnConfirmarClick(); });
     connect(_btnCancelar, &QPushButton::clicked, this, [this] { _btnCancelarClick(); });
+
+    _lblOrigemMotivos = new QLabel(Panel1);
+    _lblOrigemMotivos->setObjectName(QStringLiteral("_lblOrigemMotivos"));
+    _lblOrigemMotivos->setGeometry(15, 0, 720, 41);
+    _lblOrigemMotivos->setFont(ui::tahoma(13, true));
+}
+
+T_frmMotivoCancelamento::~T_frmMotivoCancelamento()
+{
+    FInterromper = true;
+    if (FBusca.joinable())
+        FBusca.join();
+    if (FCarregando)
+        QApplication::restoreOverrideCursor();
 }
 
 void T_frmMotivoCancelamento::FormActivate()
 {
     FMotivos.reset();
-    FMotivos = FDM.MotivosCancelamento(GetPedidoAceito);
+    MostraMotivos(FDM.MotivosCancelamento(GetPedidoAceito));
+}
+
+void T_frmMotivoCancelamento::BuscaNoIFood(BuscaMotivos busca, std::chrono::milliseconds espera)
+{
+    FCarregando = true;
+    FDoIFood = false;
+    FMotivos.reset();
+    DBGridStyles1->setRowCount(0);
+    GetResult = QStringLiteral("|");
+    _btnConfirmar->setEnabled(false);
+    _lblOrigemMotivos->setText(QStringLiteral("Buscando os motivos no iFood..."));
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    FBusca = std::thread([this, busca = std::move(busca)] {
+        std::optional<std::vector<MotivoCancelamento>> motivos;
+        try {
+            motivos = busca(&FInterromper);
+        } catch (...) {
+            motivos.reset();
+        }
+        QMetaObject::invokeMethod(
+            this, [this, motivos = std::move(motivos)] { RespostaIFood(motivos); },
+            Qt::QueuedConnection);
+    });
+    QTimer::singleShot(espera, this, [this] {
+        if (FCarregando)
+            UsaMotivosLocais();
+    });
+}
+
+void T_frmMotivoCancelamento::RespostaIFood(std::optional<std::vector<MotivoCancelamento>> motivos)
+{
+    if (!FCarregando)
+        return; // the stored reasons are already shown
+    if (!motivos || motivos->empty()) {
+        UsaMotivosLocais();
+        return;
+    }
+    FDoIFood = true;
+    MostraMotivos(std::move(*motivos), true);
+    _lblOrigemMotivos->setText(QStringLiteral("Motivos informados pelo iFood para este pedido"));
+    TerminaCarga();
+}
+
+void T_frmMotivoCancelamento::UsaMotivosLocais()
+{
+    FDoIFood = false;
+    // The request may still be out: its late answer is ignored.
+    FInterromper = true;
+    try {
+        FormActivate();
+    } catch (const std::exception& e) {
+        // Reached from the window's event loop: the operator may still cancel.
+        FDM.GravaLog(QStringLiteral("Falha ao listar os motivos de cancelamento... ") +
+                     QString::fromUtf8(e.what()));
+        MostraMotivos({});
+    }
+    _lblOrigemMotivos->setText(QStringLiteral("iFood não informou motivos: motivos cadastrados"));
+    TerminaCarga();
+}
+
+void T_frmMotivoCancelamento::TerminaCarga()
+{
+    if (!FCarregando)
+        return;
+    FCarregando = false;
+    _btnConfirmar->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+    Q_EMIT MotivosListados();
+}
+
+void T_frmMotivoCancelamento::MostraMotivos(std::vector<MotivoCancelamento> motivos, bool comCodigo)
+{
+    FMotivos = std::move(motivos);
     DBGridStyles1->setRowCount(int(FMotivos->size()));
-    for (int i = 0; i < int(FMotivos->size()); ++i)
-        DBGridStyles1->setItem(i, 0, new QTableWidgetItem((*FMotivos)[size_t(i)].descricao));
+    for (int i = 0; i < int(FMotivos->size()); ++i) {
+        const MotivoCancelamento& m = (*FMotivos)[size_t(i)];
+        DBGridStyles1->setItem(
+            i, 0,
+            new QTableWidgetItem(comCodigo ? m.codigo + QStringLiteral(" - ") + m.descricao
+                                           : m.descricao));
+    }
     if (DBGridStyles1->rowCount() > 0)
         DBGridStyles1->setCurrentCell(0, 0);
     DBGridStyles1->setFocus();
@@ -127,6 +222,8 @@ void T_frmMotivoCancelamento::DBGridStyles1KeyUp()
 
 void T_frmMotivoCancelamento::_btnConfirmarClick()
 {
+    if (FCarregando)
+        return;
     accept();
 }
 
@@ -145,7 +242,7 @@ bool T_frmMotivoCancelamento::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (objeto == DBGridStyles1) {
         if (evento->type() == QEvent::KeyPress && ehEnter(static_cast<QKeyEvent*>(evento))) {
-            accept(); // DBGridStyles1KeyDown: Enter keeps the choice
+            _btnConfirmarClick(); // DBGridStyles1KeyDown: Enter keeps the choice
             return true;
         }
         if (evento->type() == QEvent::KeyRelease)
@@ -163,12 +260,26 @@ void T_frmMotivoCancelamento::keyPressEvent(QKeyEvent* evento)
     QDialog::keyPressEvent(evento);
 }
 
-QString ExibeMotivoCancelamento(TDM& dm, QChar flag, QWidget* principal)
+std::optional<std::vector<MotivoCancelamento>>
+ComoMotivosCancelamento(const std::optional<std::vector<ifood::MotivoIFood>>& doIFood)
+{
+    if (!doIFood)
+        return std::nullopt;
+    std::vector<MotivoCancelamento> motivos;
+    for (const ifood::MotivoIFood& m : *doIFood)
+        motivos.push_back({m.codigo, m.descricao});
+    return motivos;
+}
+
+QString ExibeMotivoCancelamento(TDM& dm, QChar flag, QWidget* principal, BuscaMotivos busca)
 {
     QPointer<T_frmMotivoCancelamento> picker = new T_frmMotivoCancelamento(dm, principal);
     const auto libera = qScopeGuard([&picker] { delete picker.data(); });
     picker->GetPedidoAceito = flag;
-    picker->FormActivate();
+    if (busca)
+        picker->BuscaNoIFood(std::move(busca));
+    else
+        picker->FormActivate();
     picker->exec();
     return picker ? picker->GetResult : QString();
 }

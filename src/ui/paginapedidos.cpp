@@ -112,6 +112,10 @@ void TPaginaPedidos::MontaAcoes()
                             QColor(0x19, 0x84, 0xEE));
     _btnDetalhar =
         botao(QStringLiteral("_btnDetalhar"), QStringLiteral("Detalhar"), QColor(0x00, 0x80, 0x00));
+    // Shown only for an order with an open negotiation.
+    _bntNegociacao =
+        botao(QStringLiteral("_bntNegociacao"), QStringLiteral("Negociação"), cor::negociacao);
+    _bntNegociacao->hide();
     linha->addStretch(1);
 }
 
@@ -191,6 +195,7 @@ void TPaginaPedidos::MontaDetalhesEntrega(QVBoxLayout* coluna)
         linha(QStringLiteral("_lblPedidoTeste"), tahoma(13, true), QColor(0xCA, 0x23, 0x2B));
     _lblPedidoTeste->setText(QStringLiteral("PEDIDO DE TESTE"));
     _lblCodigoRetirada = linha(QStringLiteral("_lblCodigoRetirada"), tahoma(13, true), kNavy);
+    _lblEntreguePor = linha(QStringLiteral("_lblEntreguePor"), tahoma(11, true), kNavy);
     _lblObservacoesEntrega = linha(QStringLiteral("_lblObservacoesEntrega"), tahoma(11), Qt::black);
     _lblInfoExtra = linha(QStringLiteral("_lblInfoExtra"), tahoma(11), Qt::black);
     _lblTaxasDescricao = linha(QStringLiteral("_lblTaxasDescricao"), tahoma(11), Qt::black);
@@ -205,6 +210,11 @@ void TPaginaPedidos::MostraDetalhesEntrega(const DetalhesEntregaPedido& d)
         r->setVisible(!v.isEmpty());
     };
     mostra(_lblCodigoRetirada, QStringLiteral("Código de retirada: "), d.codigoRetirada);
+    const QString por = d.entreguePor.trimmed().toUpper();
+    mostra(_lblEntreguePor, QStringLiteral("Entrega: "),
+           por == u"IFOOD"      ? QStringLiteral("entregador do iFood")
+           : por == u"MERCHANT" ? QStringLiteral("entregador da loja")
+                                : d.entreguePor);
     mostra(_lblObservacoesEntrega, QStringLiteral("Observações da entrega: "),
            d.observacoesEntrega);
     mostra(_lblInfoExtra, QStringLiteral("Informações adicionais: "), d.infoExtra);
@@ -302,6 +312,7 @@ void TPaginaPedidos::CarregaDadosPedido()
     _bntSairEntrega->setText(cartao._bntSairEntrega);
     _btnReenviar->setVisible(cartao.botoes.imprimir);
     _btnDetalhar->setVisible(cartao.botoes.detalhar);
+    _bntNegociacao->setVisible(!cartao._lblNegociacao.isEmpty());
 
     // The summary of the previous order goes first, so a failed read never shows it under
     // this one.
@@ -319,8 +330,8 @@ void TPaginaPedidos::CarregaDadosPedido()
 void TPaginaPedidos::MostraSemRegistros()
 {
     FPedido = {};
-    for (QPushButton* b :
-         {_btnDetalhar, _bntAceitarPedido, _bntRecusarPedido, _bntSairEntrega, _btnReenviar})
+    for (QPushButton* b : {_btnDetalhar, _bntAceitarPedido, _bntRecusarPedido, _bntSairEntrega,
+                           _btnReenviar, _bntNegociacao})
         b->hide();
     for (QLabel* r : {_lblFoneCliente, _lblEndEntrega, _lblCelularCliente, _lblNrPedido})
         r->setText(QStringLiteral("-"));

@@ -63,6 +63,7 @@ public:
     QPushButton* _btnReenviar;
     QPushButton* _bntSairEntrega;
     QPushButton* _btnDetalhar;
+    QPushButton* _bntNegociacao;
 
     // Left column: search bar and board.
     QFrame* RelativePanel2;
@@ -82,6 +83,7 @@ public:
     // Shown only when the order carries them.
     QLabel* _lblPedidoTeste;
     QLabel* _lblCodigoRetirada;
+    QLabel* _lblEntreguePor;
     QLabel* _lblObservacoesEntrega;
     QLabel* _lblInfoExtra;
     QLabel* _lblTaxasDescricao;

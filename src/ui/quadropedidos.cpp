@@ -160,6 +160,21 @@ void TDelegadoCartao::PintaCartao(QPainter& p, const QRect& area, const TCartaoP
     texto(p, QRect(92, 31, 42, 17), c._lblDataPedido, fonte.valor, kNavy);
     texto(p, QRect(203, 31, 60, 17), c._lblAceitoAs, fonte.valor, kNavy);
     imagem(p, QRect(312, 20, 57, 54), figura(f, c._imgStatus01));
+    // Between the times and the status band: who delivers and the pickup code, then iFood's
+    // last notice about the order.
+    const auto linhaElidida = [&](int y, const QString& t, const QFont& f, const QColor& cor) {
+        const QRect r(5, y, 302, 16);
+        texto(p, r, QFontMetrics(f).elidedText(t, Qt::ElideRight, r.width()), f, cor);
+    };
+    if (c._lblNegociacao.isEmpty()) {
+        linhaElidida(50, c._lblEntrega, fonte.faixa, kNavy);
+        linhaElidida(66, c._lblAvisoIfood, fonte.faixa, kVermelhoCodigo);
+    } else {
+        // An open negotiation takes the place of both lines: it needs an answer in time.
+        retangulo(p, QRect(4, 48, 304, 34), cor::negociacao, cor::negociacao);
+        linhaElidida(50, c._lblNegociacao, fonte.faixa, Qt::white);
+        linhaElidida(65, c._lblAvisoIfood, fonte.valor, Qt::white);
+    }
 
     retangulo(p, QRect(5, 84, 182, 28), c.ShapeStatusPedido, kBordaFaixa);
     texto(p, QRect(15, 91, 164, 14), c._lblStatusPedido, fonte.faixa, Qt::white, Qt::AlignCenter);

@@ -170,6 +170,10 @@ void GravadorPedido::GravaDetalhesEntrega(int cdPedido, const DetalhesEntregaPed
     q.param("taxasdescricao", d.taxasDescricao);
     q.param("cdpedido", cdPedido);
     q.executar();
+    m_instrucoes("_qryGravaEntreguePor")
+        .param("entreguepor", d.entreguePor)
+        .param("cdpedido", cdPedido)
+        .executar();
 }
 
 // A delivery order cannot go out without its customer's address: when the database refuses

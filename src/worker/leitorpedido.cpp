@@ -347,6 +347,7 @@ DetalhesEntregaPedido lerDetalhes(const Json& pedido)
     d.infoExtra = json::texto(pedido, "extraInfo").trimmed().left(kTextoEntrega);
     d.teste = json::texto(pedido, "isTest") == u"true";
     d.taxasDescricao = descricoesTaxas(pedido).left(kTextoEntrega);
+    d.entreguePor = json::texto(entrega, "deliveredBy").trimmed().left(20);
     return d;
 }
 

@@ -14,8 +14,16 @@ void TThreadNFe_NFCe::VerificaPendentes()
                                             .param("pdatainicial", inicio)
                                             .param("pdatafinal", fim)
                                             .abrir();
-        if (!pendentes.vazio())
-            FJanela.ExibeAlerta(int(pendentes.tamanho()), QStringLiteral("Talvoro"));
+        // A negotiation waiting for the store's answer needs the operator as much as a new
+        // order does.
+        const int disputas = int(FDM.Query("_qryDisputasAbertas")
+                                     .param("agora", semFuso(QDateTime::currentDateTimeUtc()))
+                                     .abrir()
+                                     .primeira()[u"quantidade"]
+                                     .toInt());
+        const int quantidade = int(pendentes.tamanho()) + disputas;
+        if (quantidade > 0)
+            FJanela.ExibeAlerta(quantidade, QStringLiteral("Talvoro"));
     } catch (const std::exception& e) {
         FDM.GravaLog(QStringLiteral("Falha ao consultar pedidos aceitos detalhes do erro: ") +
                      QString::fromUtf8(e.what()));

@@ -16,6 +16,7 @@ struct EventoPolling
     QString id, code, orderId, createdAt;
     std::string json; // as received, for the log
     bool objeto = true;
+    QString metadados; // the event's metadata as JSON text, null when it has none
 };
 
 namespace {
@@ -65,12 +66,12 @@ std::vector<EventoPolling> carregarEventos(const Json& lista)
     eventos.reserve(lista.size());
     for (const Json& elemento : lista) {
         if (!elemento.is_object()) {
-            eventos.push_back({{}, {}, {}, {}, compacto(elemento), false});
+            eventos.push_back({{}, {}, {}, {}, compacto(elemento), false, {}});
             continue;
         }
         eventos.push_back({membroTexto(elemento, "id"), membroTexto(elemento, "code"),
                            membroTexto(elemento, "orderId"), membroTexto(elemento, "createdAt"),
-                           compacto(elemento)});
+                           compacto(elemento), true, membroTexto(elemento, "metadata")});
     }
     return eventos;
 }
@@ -171,7 +172,15 @@ void TThreadNFe_NFCe::GuardaEvento(const EventoPolling& e)
     const std::optional<QDateTime> dtHrSis = isoParaUtc(e.createdAt);
     if (!dtHrSis)
         throw EventoInvalido("createdAt inválido: " + e.createdAt.toStdString());
+    // The event and what it says are stored together.
+    fb::Transacao transacao(FDM.FDConnection1());
     FDM.PollingInsere(e.id, e.code, e.orderId, e.createdAt, *dtHrSis);
+    if (!e.metadados.isNull())
+        FDM.Query("_qryGravaMetadadosEvento")
+            .param("metadados", e.metadados)
+            .param("id", e.id)
+            .executar();
+    transacao.confirmar();
 }
 
 void TThreadNFe_NFCe::Acknowledgment()

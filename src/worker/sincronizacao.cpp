@@ -69,6 +69,7 @@ void TThreadNFe_NFCe::GetPedidos_Aceitos_Cancelados_Confirmados()
         }
         algumEvento = algumEvento || !eventos.vazio();
     }
+    algumEvento = AplicaEventosAviso() || algumEvento;
     if (algumEvento)
         FJanela.StatusSincronizados();
 }

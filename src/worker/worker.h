@@ -81,6 +81,11 @@ public:
     void StatusMerchants();
     void GetOrder();
     void GetPedidos_Aceitos_Cancelados_Confirmados();
+    // The other order events: notices on the cards, the log, a dispatch made elsewhere.
+    bool AplicaEventosAviso();
+    static QString AvisoDoEvento(const QString& code, const QString& metadados);
+    void GravaDisputa(const QString& code, const QString& metadados, int cdPedido,
+                      const QString& orderId);
     void Acknowledgment();
     // The pending-orders check.
     void VerificaPendentes();

@@ -215,9 +215,21 @@ std::string procedimentoDaVersao2()
     return sql;
 }
 
+// A database made at version 6, before every order event reached the board.
+void voltaParaVersao6(Conexao& con)
+{
+    for (const char* sql :
+         {"drop table ifood_disputas", "drop index ix_ifood_polling_aviso",
+          "alter table ifood_polling drop metadados", "alter table ifood_polling drop statusaviso",
+          "alter table ifood_pedidos drop avisoifood", "alter table ifood_pedidos drop entreguepor",
+          "update versao_esquema set versao = 6"})
+        con.executarDireto(sql);
+}
+
 // A database made at version 5, before the courier's slip could print by itself.
 void voltaParaVersao5(Conexao& con)
 {
+    voltaParaVersao6(con);
     con.executarDireto("alter table ifood_pedidos drop viaautomatica");
     con.executarDireto("update versao_esquema set versao = 5");
 }
@@ -349,6 +361,26 @@ TEST_F(Esquema, AVersion5DatabaseNeverPrintsItsStoredOrdersByThemselves)
     EXPECT_NE(antigo, novo);
 }
 
+// Events stored before the upgrade were never meant for the cards: they count as shown, and
+// only the events that come after it reach the board.
+TEST_F(Esquema, AVersion6DatabaseShowsOnlyTheEventsThatComeAfterTheUpgrade)
+{
+    voltaParaVersao6(con);
+    con.executarDireto("insert into ifood_polling (codigo, id, code, orderid) values (1, "
+                       "'antes', 'DSP', 'ord')");
+    for (const std::string& passo : data::passosAtualizacao(6))
+        con.executarDireto(passo);
+    EXPECT_EQ(versaoGravada(con), data::kVersaoEsquema);
+    con.executarDireto("insert into ifood_polling (codigo, id, code, orderid) values (1, "
+                       "'depois', 'DSP', 'ord')");
+    const fb::Resultado r =
+        Instrucao(con, "select id, statusaviso from ifood_polling order by id").abrir();
+    ASSERT_EQ(r.tamanho(), 2u);
+    EXPECT_EQ(r.linhas[0][u"id"].toString(), u"antes");
+    EXPECT_EQ(r.linhas[0][u"statusaviso"].toString(), u"S");
+    EXPECT_EQ(r.linhas[1][u"statusaviso"].toString(), u"N");
+}
+
 TEST_F(Esquema, AVersion4DatabaseKeepsTheOrderDetailsOfItsOrdersToCome)
 {
     voltaParaVersao4(con);
@@ -366,8 +398,9 @@ TEST_F(Esquema, AVersion4DatabaseKeepsTheOrderDetailsOfItsOrdersToCome)
     EXPECT_EQ(
         data::leDetalhesEntrega(rodar("_qryDetalhesEntrega", {{"cdpedido", antigo}}).primeira()),
         DetalhesEntregaPedido());
-    const DetalhesEntregaPedido novo{QStringLiteral("5038"), QString(500, u'i'), QString(500, u'o'),
-                                     true, QString(500, u't')};
+    const DetalhesEntregaPedido novo{QStringLiteral("5038"), QString(500, u'i'),
+                                     QString(500, u'o'),     true,
+                                     QString(500, u't'),     {}};
     rodar("_qryAtualizaDetalhesEntrega", {{"codigoretirada", novo.codigoRetirada},
                                           {"infoextra", novo.infoExtra},
                                           {"observacoesentrega", novo.observacoesEntrega},

@@ -58,6 +58,10 @@ struct AcoesPedido : ::testing::Test
     {
         delete std::exchange(j.vTThreadIFOOD, nullptr);
         j.edtToken->setText(QStringLiteral("token-da-janela"));
+        // The picker asks iFood for the order's reasons first; here iFood has none, so the
+        // stored ones are listed (the reasons from iFood are tested with the picker).
+        s.sim.forcarResposta("GET", "/order/v1.0/orders/*/cancellationReasons", 204, {},
+                             sim::IFoodSim::kSempre);
     }
 
     // Writes the order, known to the fake server unless told otherwise.
@@ -104,13 +108,25 @@ struct AcoesPedido : ::testing::Test
             .primeira();
     }
 
+    // The rows of the order actions (the picker's request for reasons left out).
     std::vector<LinhaLog> logsDesde(size_t inicio)
     {
         std::vector<LinhaLog> todas = linhasLogs(dm);
-        return {todas.begin() + std::ptrdiff_t(std::min(inicio, todas.size())), todas.end()};
+        std::vector<LinhaLog> r(todas.begin() + std::ptrdiff_t(std::min(inicio, todas.size())),
+                                todas.end());
+        std::erase_if(
+            r, [](const LinhaLog& l) { return l.nomeservico == u"IFOOD - MotivosCancelamento"; });
+        return r;
     }
 
-    std::vector<sim::RequisicaoGravada> requisicoes() const { return s.sim.requisicoes(); }
+    std::vector<sim::RequisicaoGravada> requisicoes() const
+    {
+        std::vector<sim::RequisicaoGravada> r = s.sim.requisicoes();
+        std::erase_if(r, [](const sim::RequisicaoGravada& q) {
+            return q.caminho.ends_with("/cancellationReasons");
+        });
+        return r;
+    }
 
     QString envio(const QString& recurso,
                   const QString& accept = QStringLiteral("application/json"),
@@ -162,13 +178,15 @@ const Chamada kChamadas[] = {
      "Falha ao Entregar pedido... detalhes do erro: "},
 };
 
-// Answers the picker with `acao` and every other dialog with its OK button.
+// Answers the picker with `acao`, once its list is shown, and every other dialog with its OK
+// button.
 Dialogos::Responder noPicker(std::function<void(T_frmMotivoCancelamento*)> acao)
 {
     return [acao](QWidget* d) {
-        if (auto* picker = qobject_cast<T_frmMotivoCancelamento*>(d))
+        if (auto* picker = qobject_cast<T_frmMotivoCancelamento*>(d)) {
+            QTRY_VERIFY_WITH_TIMEOUT(!picker->Carregando(), 20'000);
             acao(picker);
-        else
+        } else
             Dialogos::fecharConfirmando(d);
     };
 }
@@ -544,6 +562,31 @@ TEST_F(AcoesPedido, RecusarEnviaOMotivoEscolhido)
     EXPECT_TRUE(naLista(marcador));
 }
 
+TEST_F(AcoesPedido, RecusarComOsMotivosDoIFoodEnviaOCodigoEscolhido)
+{
+    s.sim.limparForcamentos();
+    PedidoTeste p;
+    p.reference = QStringLiteral("recusa-ifood");
+    const int cd = inserir(p);
+    s.sim.definirMotivosCancelamento(
+        "recusa-ifood",
+        nlohmann::ordered_json::parse(R"([{"cancelCodeId":"503","description":"ITEM INDISPONÍVEL"},
+            {"cancelCodeId":"504","description":"RESTAURANTE SEM MOTOBOY"}])"));
+    bool doIFood = false;
+    Dialogos dialogos(noPicker([&doIFood](T_frmMotivoCancelamento* picker) {
+        doIFood = picker->MotivosDoIFood();
+        QTest::keyClick(picker->DBGridStyles1, Qt::Key_Down);
+        QTest::keyClick(picker->DBGridStyles1, Qt::Key_Return);
+    }));
+    acionar(cd, pag._bntRecusarPedido);
+    EXPECT_TRUE(doIFood);
+    const auto todas = s.sim.requisicoes();
+    ASSERT_EQ(todas.size(), 2u);
+    EXPECT_EQ(todas[0].caminho, "/order/v1.0/orders/recusa-ifood/cancellationReasons");
+    EXPECT_EQ(todas[1].caminho, "/order/v1.0/orders/recusa-ifood/requestCancellation");
+    EXPECT_EQ(todas[1].corpo, R"({"cancellationCode":"504","reason":"RESTAURANTE SEM MOTOBOY"})");
+}
+
 TEST_F(AcoesPedido, RecusarCanceladoOuComFalha)
 {
     PedidoTeste p;
@@ -826,6 +869,7 @@ TEST(AcoesPedidoIntegracao, DoServidorFalsoAoQuadroEDeVolta)
         Dialogos dialogos([](QWidget* d) {
             auto* picker = qobject_cast<T_frmMotivoCancelamento*>(d);
             ASSERT_NE(picker, nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(!picker->Carregando(), 20'000);
             clicar(picker->_btnConfirmar);
         });
         clicarAcao(j, p._bntRecusarPedido);

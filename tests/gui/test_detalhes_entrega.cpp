@@ -1,5 +1,7 @@
 #include "apoio_quadro.h"
 
+#include "ui/paginapedidos.h"
+#include "ui/quadropedidos.h"
 #include "worker/gravadorpedido.h"
 #include "worker/leitorpedido.h"
 
@@ -36,6 +38,7 @@ struct Detalhe
 const Detalhe kDetalhes[] = {
     {"teste", &ui::TPaginaPedidos::_lblPedidoTeste, u"PEDIDO DE TESTE"},
     {"retirada", &ui::TPaginaPedidos::_lblCodigoRetirada, u"Código de retirada: 5038"},
+    {"entregador", &ui::TPaginaPedidos::_lblEntreguePor, u"Entrega: entregador do iFood"},
     {"observacoes", &ui::TPaginaPedidos::_lblObservacoesEntrega,
      u"Observações da entrega: Portao azul ao lado da farmacia; tocar o interfone do 12 e, se "
      u"ninguem atender, ligar para o numero do pedido. O cachorro e manso mas late muito, nao "
@@ -60,6 +63,12 @@ TEST(PainelDadosPedido, MostraCodigoDeRetiradaObservacoesTaxasEMarcaDeTeste)
     simples.shortReference = QStringLiteral("5100");
     const int cdSimples = inserePedido(dm, simples);
     j.RecarregaListaPedidos();
+
+    // The card itself says who delivers and the code the courier gives at the counter.
+    const ui::TModeloPedidos* modelo = p.DBCtrlGrid1->Modelo();
+    EXPECT_EQ(modelo->Cartao(linhaDoPedido(j, cdDetalhes))._lblEntrega,
+              u"Entregador iFood · Código de retirada 5038");
+    EXPECT_TRUE(modelo->Cartao(linhaDoPedido(j, cdSimples))._lblEntrega.isEmpty());
 
     clicarCartao(j, linhaDoPedido(j, cdDetalhes));
     ASSERT_EQ(j.PedidoSelecionado().CdPedido, cdDetalhes);

@@ -149,6 +149,14 @@ std::string nomeCompleto(const std::string& code)
         {"CAR", "CANCELLATION_REQUESTED"},
         {"CCR", "CONSUMER_CANCELLATION_REQUESTED"},
         {"ADR", "ASSIGN_DRIVER"},
+        {"CARF", "CANCELLATION_REQUEST_FAILED"},
+        {"PRS", "PREPARATION_STARTED"},
+        {"GTO", "GOING_TO_ORIGIN"},
+        {"AAO", "ARRIVED_AT_ORIGIN"},
+        {"CLT", "COLLECTED"},
+        {"AAD", "ARRIVED_AT_DESTINATION"},
+        {"HSD", "HANDSHAKE_DISPUTE"},
+        {"HSS", "HANDSHAKE_SETTLEMENT"},
     };
     const auto it = nomes.find(code);
     return it == nomes.end() ? code : it->second;
@@ -298,6 +306,20 @@ struct IFoodSim::Impl
     std::vector<RequisicaoGravada> gravadas;
     std::vector<std::uint64_t> sequencias;
     std::uint64_t proximaSequencia = 0;
+    // Per order: the cancellation reasons served (an empty list answers 204), and the reason
+    // iFood gives when it refuses the order's cancellation request.
+    std::map<std::string, json> motivosPorPedido;
+    std::map<std::string, std::string> recusasCancelamento;
+    // Negotiations opened here: the order, the alternatives offered, the deadline, and the
+    // answer once given.
+    struct Disputa
+    {
+        std::string orderId;
+        json alternativas;
+        Instante expira;
+        std::string resposta;
+    };
+    std::map<std::string, Disputa> disputas;
     std::mt19937_64 rng;
 
     // Helpers below expect mtx held.
@@ -318,6 +340,9 @@ struct IFoodSim::Impl
         forcamentos.clear();
         gravadas.clear();
         sequencias.clear();
+        motivosPorPedido.clear();
+        recusasCancelamento.clear();
+        disputas.clear();
     }
 
     std::string base() const { return "http://127.0.0.1:" + std::to_string(porta); }
@@ -618,7 +643,54 @@ struct IFoodSim::Impl
         std::lock_guard g(mtx);
         if (!pedidos.count(id))
             return erro(404, "NotFound", "Order not found");
+        const auto recusa = recusasCancelamento.find(id);
+        if (acao == "requestCancellation" && recusa != recusasCancelamento.end()) {
+            novoEvento("CAR", id, {}, {});
+            novoEvento("CARF", id, {}, {});
+            eventos.back().dados["metadata"] = json{{"reason", recusa->second}};
+            return vazia(202);
+        }
         novoEvento(codigo->second, id, {}, {});
+        return vazia(202);
+    }
+
+    // One answer per negotiation, before its deadline; iFood settles it at once (HSS).
+    Resposta respostaDisputa(const httplib::Request& req, const std::string& id,
+                             const std::string& tipo)
+    {
+        if (tipo != "accept" && tipo != "reject" && tipo != "alternative")
+            return naoEncontrado();
+        const json corpo =
+            req.body.empty() ? json::object() : json::parse(req.body, nullptr, false);
+        if (corpo.is_discarded() || !corpo.is_object())
+            return erro(400, "BadRequest", "The body must be a JSON object");
+        std::lock_guard g(mtx);
+        const auto it = disputas.find(id);
+        if (it == disputas.end())
+            return erro(404, "NotFound", "Dispute not found");
+        Disputa& d = it->second;
+        if (!d.resposta.empty())
+            return erro(409, "Conflict", "Dispute already answered");
+        if (util::agora() >= d.expira)
+            return erro(409, "Conflict", "Dispute expired");
+        std::string status = "ACCEPTED";
+        if (tipo == "reject") {
+            if (!temTexto(corpo, "reason"))
+                return erro(400, "BadRequest", "A rejection must carry a reason");
+            status = "REJECTED";
+        } else if (tipo == "alternative") {
+            const auto oferecida = [&](const json& a) {
+                return temTexto(corpo, "alternativeId") && a.is_object() &&
+                       a.value("id", std::string()) == corpo["alternativeId"].get<std::string>();
+            };
+            if (!d.alternativas.is_array() ||
+                std::none_of(d.alternativas.begin(), d.alternativas.end(), oferecida))
+                return erro(400, "BadRequest", "alternativeId is not one of the alternatives");
+            status = "ALTERNATIVE_ACCEPTED";
+        }
+        d.resposta = tipo;
+        novoEvento("HSS", d.orderId, {}, {});
+        eventos.back().dados["metadata"] = json{{"disputeId", id}, {"status", status}};
         return vazia(202);
     }
 
@@ -628,6 +700,12 @@ struct IFoodSim::Impl
             std::lock_guard g(mtx);
             if (!pedidos.count(id))
                 return erro(404, "NotFound", "Order not found");
+            const auto proprios = motivosPorPedido.find(id);
+            if (proprios != motivosPorPedido.end()) {
+                if (proprios->second.empty())
+                    return vazia(204);
+                return respostaJson(200, proprios->second);
+            }
         }
         json r = json::array();
         for (const auto& [codigo, texto] : kMotivosCancelamento) {
@@ -760,6 +838,8 @@ struct IFoodSim::Impl
                 return polling(req);
             if (r.size() == 2 && r[0] == "events" && r[1] == "acknowledgment" && metodo == "POST")
                 return reconhecer(req);
+            if (s[0] == "order" && r.size() == 3 && r[0] == "disputes" && !r[1].empty())
+                return metodo == "POST" ? respostaDisputa(req, r[1], r[2]) : naoEncontrado();
             if (s[0] != "order" || r[0] != "orders" || r.size() < 2 || r.size() > 3 || r[1].empty())
                 return naoEncontrado();
             if (r.size() == 2)
@@ -802,6 +882,26 @@ struct IFoodSim::Impl
                 std::lock_guard g(mtx);
                 return respostaJson(200, json(ordemPedidos));
             }
+            // Negotiations, refused cancellations and per-order reasons.
+            if (s.size() == 4 && s[1] == "orders" && metodo == "POST" &&
+                (s[3] == "disputes" || s[3] == "refuseCancellation" ||
+                 s[3] == "cancellationReasons")) {
+                const json j = corpo();
+                if (j.is_discarded())
+                    return erro(400, "BadRequest", "a JSON body is required");
+                json r = json::object();
+                if (s[3] == "disputes") {
+                    const auto prazo = std::chrono::seconds(j.value("expiresInSeconds", 300));
+                    json metadata = j.value("metadata", json::object());
+                    r["disputeId"] = dono.abrirDisputa(s[2], std::move(metadata), prazo);
+                    return respostaJson(201, r);
+                }
+                if (s[3] == "refuseCancellation")
+                    dono.recusarCancelamento(s[2], j.is_object() ? textoJson(j, "reason") : "");
+                else
+                    dono.definirMotivosCancelamento(s[2], j);
+                return vazia(204);
+            }
             if (s.size() == 4 && s[1] == "orders" && s[3] == "conclude" && metodo == "POST") {
                 json r = json::object();
                 r["id"] = dono.concluirPedido(s[2]);
@@ -815,8 +915,11 @@ struct IFoodSim::Impl
                     !temTexto(j, "orderId"))
                     return erro(400, "BadRequest", "code and orderId are required strings");
                 json r = json::object();
-                r["id"] = dono.adicionarEvento(textoJson(j, "code"), textoJson(j, "orderId"),
-                                               textoJson(j, "id"), textoJson(j, "createdAt"));
+                r["id"] = j.contains("metadata")
+                              ? dono.adicionarEventoComMetadados(
+                                    textoJson(j, "code"), textoJson(j, "orderId"), j["metadata"])
+                              : dono.adicionarEvento(textoJson(j, "code"), textoJson(j, "orderId"),
+                                                     textoJson(j, "id"), textoJson(j, "createdAt"));
                 return respostaJson(201, r);
             }
             if (s.size() == 2 && s[1] == "merchants" && metodo == "GET")
@@ -1154,6 +1257,45 @@ std::string IFoodSim::adicionarEvento(std::string code, std::string orderId, std
 {
     std::lock_guard g(d->mtx);
     return d->novoEvento(std::move(code), std::move(orderId), std::move(id), std::move(createdAt));
+}
+
+std::string IFoodSim::adicionarEventoComMetadados(std::string code, std::string orderId,
+                                                  nlohmann::ordered_json metadata)
+{
+    std::lock_guard g(d->mtx);
+    const std::string id = d->novoEvento(std::move(code), std::move(orderId), {}, {});
+    d->eventos.back().dados["metadata"] = std::move(metadata);
+    return id;
+}
+
+std::string IFoodSim::abrirDisputa(const std::string& orderId, nlohmann::ordered_json metadata,
+                                   std::chrono::seconds prazo)
+{
+    std::lock_guard g(d->mtx);
+    if (!metadata.is_object())
+        metadata = json::object();
+    if (!metadata.contains("disputeId"))
+        metadata["disputeId"] = util::uuid(d->rng);
+    const Instante expira = util::agora() + prazo;
+    metadata["expiresAt"] = util::formatarIso8601(expira);
+    const std::string disputeId = metadata["disputeId"].get<std::string>();
+    d->disputas[disputeId] = {orderId, metadata.value("alternatives", json::array()), expira, {}};
+    d->novoEvento("HSD", orderId, {}, {});
+    d->eventos.back().dados["metadata"] = std::move(metadata);
+    return disputeId;
+}
+
+void IFoodSim::definirMotivosCancelamento(const std::string& orderId,
+                                          nlohmann::ordered_json motivos)
+{
+    std::lock_guard g(d->mtx);
+    d->motivosPorPedido[orderId] = std::move(motivos);
+}
+
+void IFoodSim::recusarCancelamento(const std::string& orderId, std::string motivo)
+{
+    std::lock_guard g(d->mtx);
+    d->recusasCancelamento[orderId] = std::move(motivo);
 }
 
 std::string IFoodSim::concluirPedido(const std::string& orderId)

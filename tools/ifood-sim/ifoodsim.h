@@ -65,6 +65,22 @@ public:
     std::string adicionarEvento(std::string code, std::string orderId, std::string id = {},
                                 std::string createdAt = {});
     std::string concluirPedido(const std::string& orderId); // queues CON
+    // Queues an event of now with a fresh id carrying `metadata`. Returns the event id.
+    std::string adicionarEventoComMetadados(std::string code, std::string orderId,
+                                            nlohmann::ordered_json metadata);
+    // Opens a negotiation on the order: queues HSD with `metadata` (action, handshakeType,
+    // message, alternatives, timeoutAction...), a fresh disputeId unless it names one, and
+    // expiresAt = now + prazo. The dispute then takes one answer (/accept, /reject with a
+    // reason, /alternative naming an offered alternativeId) before expiring, and each answer
+    // queues HSS with its status. Returns the disputeId.
+    std::string abrirDisputa(const std::string& orderId, nlohmann::ordered_json metadata,
+                             std::chrono::seconds prazo = std::chrono::minutes(5));
+    // The cancellation reasons served for one order (an array of {cancelCodeId,
+    // description}); an empty array answers 204. Other orders get the usual list.
+    void definirMotivosCancelamento(const std::string& orderId, nlohmann::ordered_json motivos);
+    // From now on a cancellation request for the order is answered 202 and followed by CAR and
+    // CARF (metadata.reason = motivo) instead of CAN: the order stays active.
+    void recusarCancelamento(const std::string& orderId, std::string motivo);
     std::vector<nlohmann::ordered_json> eventosPendentes() const;
     std::vector<std::string> idsReconhecidos() const; // acknowledged ids, in order
 
