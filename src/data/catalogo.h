@@ -238,6 +238,8 @@ inline constexpr InstrucaoNomeada kCatalogo[] = {
     {"_qryInsertLogs",
      "insert into logs ( cdpedido, acao, enviado, nomeservico, statuslog, tipochamada, recebido) "
      "values ( :cdpedido, :acao, :enviado, :nomeservico, :statuslog, :tipochamada, :recebido);"},
+    // A token iFood refused counts as expired: the next token step asks for a new one.
+    {"_qryExpiraToken", "update ifood_config set dataexpiracao = null where cdconfig = 1"},
     {"Tb_POLLING.Localiza", "select codigo from ifood_polling where id = :id"},
     {"Tb_POLLING.Insere",
      "insert into ifood_polling (codigo, id, code, orderid, createdat, dt_hr_sis, integrado, "

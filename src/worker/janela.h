@@ -38,6 +38,8 @@ public:
     virtual void MostraDiagnostico(const QString& texto) = 0;       // Memo1
     virtual void MostraPedido(const QString& texto) = 0;            // Memo2
     virtual void MostraToken(const QString& token) = 0;             // edtToken
+    // Why the worker has no access token it can use (a refused renewal); empty once it has.
+    virtual void MostraFalhaToken(const QString& texto) = 0;
     // _lblStatusLoja caption, the summary kept for the status dialog, and the open or closed
     // picture of _imgStatusLoja.
     virtual void MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,
@@ -65,6 +67,7 @@ public:
     void MostraDiagnostico(const QString& texto) override;
     void MostraPedido(const QString& texto) override;
     void MostraToken(const QString& token) override;
+    void MostraFalhaToken(const QString& texto) override;
     void MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,
                           bool aberta) override;
     void ExibeAlerta(int quantidade, const QString& titulo) override;
@@ -86,6 +89,7 @@ public:
     void MostraDiagnostico(const QString& texto) override { memo1 = texto; }
     void MostraPedido(const QString& texto) override { memo2 = texto; }
     void MostraToken(const QString& t) override { token = t; }
+    void MostraFalhaToken(const QString& texto) override { falhaToken = texto; }
     void MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,
                           bool aberta) override
     {
@@ -105,7 +109,7 @@ public:
     TDM* dm = nullptr;
     int listasDoDia = 0, listasReabertas = 0;
 
-    QString ultimaAtualizacao, memo1, memo2, token, statusLegenda;
+    QString ultimaAtualizacao, memo1, memo2, token, statusLegenda, falhaToken;
     StatusLojaResumo statusResumo;
     bool lojaAberta = false;
     int statusMostrados = 0;

@@ -96,6 +96,8 @@ bool TThreadNFe_NFCe::GetToken()
     rest->FRestRequest.AddFormField(QStringLiteral("refreshToken"), campos[3]);
     rest->Execute();
 
+    if (rest->FRestResponse.StatusCode == 429)
+        TrataRecusa(429, rest->FRestResponse.RetryAfter);
     if (rest->FRestResponse.StatusCode >= 400)
         throw std::runtime_error(rest->FRestResponse.Content.toStdString());
 

@@ -443,13 +443,16 @@ TEST_F(Importacao, FailedFetchesLeaveTheEventForTheNextCycle)
         << texto[0].toStdString();
     EXPECT_TRUE(texto[1].startsWith(QStringLiteral("Falha ao fazer GetOrder... ")));
     EXPECT_TRUE(texto[1].contains(lista)) << texto[1].toStdString();
-    // The 404 has no reply row; the reply that is not JSON is kept, marked as a failure.
+    // The 404 and the reply that is not JSON are kept, marked as failures.
     const fb::Resultado rows =
         consultar("select acao, statuslog, recebido from logs where acao = 'Retorno - GetOrder' "
                   "order by cdlog");
-    ASSERT_EQ(rows.tamanho(), 3u);
+    ASSERT_EQ(rows.tamanho(), 4u);
     EXPECT_EQ(rows.linhas[0][u"statuslog"].toString(), QStringLiteral("N"));
-    EXPECT_EQ(rows.linhas[0][u"recebido"].toString(), QStringLiteral("<html>Bad gateway</html>"));
+    EXPECT_TRUE(rows.linhas[0][u"recebido"].toString().startsWith(u"StatusCode: 404\rNot Found"));
+    EXPECT_EQ(rows.linhas[1][u"statuslog"].toString(), QStringLiteral("N"));
+    EXPECT_TRUE(rows.linhas[1][u"recebido"].toString().endsWith(
+        QStringLiteral("<html>Bad gateway</html>")));
 
     const struct
     {
@@ -929,6 +932,7 @@ TEST_F(Importacao, AnOrderWhoseConfirmationWasPutOffIsConfirmedLater)
         EXPECT_EQ(statusDe(cdDe(orderId)), QStringLiteral("PNA"));
 
         sim.limparRequisicoes();
+        avancar(60); // past the pause a 429 asks for
         worker->GetOrder();
         const auto reqs = sim.requisicoes();
         ASSERT_EQ(reqs.size(), caso.deNovo ? 1u : 0u);
