@@ -504,7 +504,7 @@ void T_frmMain::MostraToken(const QString& token)
 
 // Shown where the store's status is, the line the operator watches; the store's next status
 // answer takes the place back once a token is in force again.
-void T_frmMain::MostraFalhaToken(const QString& texto)
+void T_frmMain::MostraFalhaIntegracao(const QString& texto)
 {
     if (texto.isEmpty())
         return;

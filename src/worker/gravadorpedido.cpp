@@ -43,6 +43,15 @@ std::optional<int> lojaDoMerchant(data::InstrucoesPreparadas& instrucoes, const 
     return int(lojas.primeira()[u"cdloja_norvexa"].toInt());
 }
 
+// A unique index refused the row: it is stored already.
+bool violaUnicidade(const std::exception& e)
+{
+    constexpr long kChaveUnicaViolada = 335544665; // isc_unique_key_violation
+    constexpr long kValorDuplicado = 335544349;    // isc_no_dup
+    const auto* erro = dynamic_cast<const fb::Erro*>(&e);
+    return erro && (erro->codigo() == kChaveUnicaViolada || erro->codigo() == kValorDuplicado);
+}
+
 } // namespace
 
 GravadorPedido::GravadorPedido(data::InstrucoesPreparadas& instrucoes, data::RegistroLog log,
@@ -65,7 +74,8 @@ PedidoGravado GravadorPedido::Grava(const TIFoodRecord& pedido, const QString& a
     else
         cdPedido = IniciaNovoPedido(pedido.cabecalho);
     if (cdPedido == 0)
-        return {ResultadoGravacao::SemCabecalho, 0};
+        return {m_outroJaGravou ? ResultadoGravacao::JaImportado : ResultadoGravacao::SemCabecalho,
+                0};
 
     gravarArquivoPedido(arquivo, pedido.texto);
     GravaDescontos(cdPedido, pedido.desconto);
@@ -129,6 +139,7 @@ int GravadorPedido::IniciaNovoPedido(const CabecalhoPedido& c)
                        .primeira()[u"cdpedido"]
                        .toInt());
     } catch (const std::exception& e) {
+        m_outroJaGravou = violaUnicidade(e);
         m_log(QStringLiteral("Falha ao iniciar Novo Pedido... ") + erroDe(e));
         return 0;
     }
@@ -178,6 +189,8 @@ int GravadorPedido::CadastraCliente(const TIFoodRecord& pedido)
 {
     if (!pedido.avisoCliente.isEmpty()) {
         m_log(pedido.avisoCliente);
+        if (pedido.cabecalho.tipoEntrega == TipoEntrega::Delivery)
+            throw PedidoNaoGravado("cliente da entrega não gravado");
         return 0;
     }
     const int cdCliente = data::SetCadCliente(m_instrucoes, pedido.cliente, m_log);
@@ -200,11 +213,13 @@ void GravadorPedido::GravaPagamentos(int cdPedido, const std::vector<PagamentoIF
 
 void GravadorPedido::GravaItens(int cdPedido, const std::vector<LinhaPedido>& linhas)
 {
+    // An order missing one of its lines is not the order the customer placed: it waits.
     for (const LinhaPedido& linha : linhas) {
-        if (linha.aviso.isEmpty())
-            InserePedidoItem(cdPedido, linha.item);
-        else
+        if (!linha.aviso.isEmpty()) {
             m_log(linha.aviso);
+            throw PedidoNaoGravado(linha.aviso.toStdString());
+        }
+        InserePedidoItem(cdPedido, linha.item);
     }
 }
 
@@ -238,7 +253,7 @@ void GravadorPedido::Completa(int cdPedido, int cdCliente, const TIFoodRecord& p
 {
     if (!pedido.totais) {
         m_log(pedido.avisoTotais);
-        return;
+        throw PedidoNaoGravado(pedido.avisoTotais.toStdString());
     }
     int cdLoja = 1;
     try {

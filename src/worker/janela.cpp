@@ -42,9 +42,9 @@ void JanelaEnfileirada::MostraToken(const QString& token)
     Envia([token](IJanelaIntegracao& j) { j.MostraToken(token); });
 }
 
-void JanelaEnfileirada::MostraFalhaToken(const QString& texto)
+void JanelaEnfileirada::MostraFalhaIntegracao(const QString& texto)
 {
-    Envia([texto](IJanelaIntegracao& j) { j.MostraFalhaToken(texto); });
+    Envia([texto](IJanelaIntegracao& j) { j.MostraFalhaIntegracao(texto); });
 }
 
 void JanelaEnfileirada::MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,

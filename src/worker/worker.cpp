@@ -275,14 +275,14 @@ void TThreadNFe_NFCe::PassoToken()
     } catch (const std::exception& e) {
         // The stored token is past its time or refused: sending it would only be refused.
         FToken.clear();
-        FJanela.MostraFalhaToken(QStringLiteral("Falha ao renovar o token do iFood: ") +
-                                 QString::fromUtf8(e.what()).left(200));
-        FFalhaTokenMostrada = true;
+        FJanela.MostraFalhaIntegracao(QStringLiteral("Falha ao renovar o token do iFood: ") +
+                                      QString::fromUtf8(e.what()).left(200));
+        FFalhaIntegracaoMostrada = true;
         throw;
     }
-    if (FFalhaTokenMostrada) {
-        FJanela.MostraFalhaToken(QString());
-        FFalhaTokenMostrada = false;
+    if (FFalhaIntegracaoMostrada) {
+        FJanela.MostraFalhaIntegracao(QString());
+        FFalhaIntegracaoMostrada = false;
     }
 }
 

@@ -162,7 +162,7 @@ private:
     std::set<int> FConfirmacaoTentada;  // orders whose confirmation this run has sent
     std::set<int> FConfirmacaoRecusada; // orders whose confirmation iFood refused for good
     int FLimitesSeguidos = 0;           // 429 answers in a row, for the growing pause
-    bool FFalhaTokenMostrada = false;
+    bool FFalhaIntegracaoMostrada = false;
 };
 
 } // namespace talvoro

@@ -173,9 +173,9 @@ TEST_F(FalhasIFood, RenovacaoRecusadaAparaceAoOperadorESemTokenNadaSai)
     sim.forcarResposta("POST", kToken, 401, R"({"error":"invalid_grant"})", 2);
     ciclo();
     EXPECT_EQ(chamadas(), std::vector<std::string>{std::string("POST ") + kToken});
-    EXPECT_TRUE(janela.falhaToken.startsWith(u"Falha ao renovar o token do iFood: "))
-        << janela.falhaToken.toStdString();
-    EXPECT_TRUE(janela.falhaToken.contains(u"invalid_grant"));
+    EXPECT_TRUE(janela.falhaIntegracao.startsWith(u"Falha ao renovar o token do iFood: "))
+        << janela.falhaIntegracao.toStdString();
+    EXPECT_TRUE(janela.falhaIntegracao.contains(u"invalid_grant"));
     const QStringList linhas = linhasLogTexto();
     ASSERT_FALSE(linhas.isEmpty());
     EXPECT_TRUE(linhas.last().startsWith(u"Falha ao pegar Token... "));
@@ -188,7 +188,7 @@ TEST_F(FalhasIFood, RenovacaoRecusadaAparaceAoOperadorESemTokenNadaSai)
     // Accepted: the operator's message goes and the calls resume with the new token.
     sim.limparRequisicoes();
     ciclo();
-    EXPECT_TRUE(janela.falhaToken.isEmpty());
+    EXPECT_TRUE(janela.falhaIntegracao.isEmpty());
     const auto reqs = sim.requisicoes();
     ASSERT_GE(reqs.size(), 2u);
     EXPECT_EQ(reqs[1].cabecalho("Authorization"), "Bearer " + worker->FToken.toStdString());

@@ -312,25 +312,25 @@ TEST_F(Importacao, CashChangeFeesAndCouponsOfAMixedPayment)
     EXPECT_EQ(pedido(cdDe(dinheiroPorUltimo))[u"seqdelivery"].toInt(), 2);
 }
 
-TEST_F(Importacao, UnreadableItemsAreSkippedAndLogged)
+// An order missing one of its lines is not stored: its event waits, with the reason the
+// board shows on its error card.
+TEST_F(Importacao, AnOrderWithAnUnreadableItemWaitsWithItsReason)
 {
     const QString id = colocarPedido(QStringLiteral("item_sem_preco.json"));
     const QString codigoTexto = colocarPedido(QStringLiteral("codigo_texto.json"));
     executar("insert into tb_produto (cdproduto, descricao) values (1001, 'AGUA C/ GAS 500ML')");
     worker->GetOrder();
 
-    // The item without a price leaves a gap in the numbers; its option is stored; the item
-    // whose quantity is no number takes its option with it.
-    conferirItens(itens(cdDe(id)), {{1, 77, 301, "Limao", "S", 3, "0.5", "1.5"},
-                                    {3, 303, 0, "Suco de laranja", "N", 1, "7", "7"}});
-    EXPECT_EQ(
-        linhasLogTexto(),
-        (QStringList{
-            QStringLiteral("Falha ao gravar produtos... 'n/d' is not a valid floating "
-                           "point value"),
-            QStringLiteral("Falha ao gravar produtos... 'duas' is not a valid integer value"),
-            QStringLiteral("Falha ao gravar subprodutos... 'duas' is not a valid integer value")}));
-    EXPECT_EQ(pedido(cdDe(id))[u"subtotal"].toMoney(), m("31"));
+    EXPECT_EQ(cdDe(id), 0);
+    EXPECT_EQ(integrado(id), QStringLiteral("N"));
+    const fb::Linha falha = falhaDe(id);
+    EXPECT_EQ(falha[u"tentativas"].toInt(), 1);
+    EXPECT_TRUE(falha[u"ultimoerro"].toString().contains(u"'n/d' is not a valid floating point"))
+        << falha[u"ultimoerro"].toString().toStdString();
+    ASSERT_FALSE(linhasLogTexto().isEmpty());
+    EXPECT_EQ(linhasLogTexto().first(),
+              QStringLiteral("Falha ao gravar produtos... 'n/d' is not a valid floating "
+                             "point value"));
 
     // A code that is no number is stored as 0 and listed under its iFood name.
     conferirItens(itens(cdDe(codigoTexto)),
