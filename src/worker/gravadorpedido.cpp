@@ -1,7 +1,9 @@
 #include "gravadorpedido.h"
 
+#include "base/arquivosprivados.h"
 #include "base/datahora.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <initializer_list>
@@ -20,8 +22,10 @@ QString erroDe(const std::exception& e)
 void gravarArquivoPedido(const QString& caminho, const QString& texto)
 {
     QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(texto.toLatin1()) < 0 ||
-        !arquivo.commit())
+    const bool aberto = arquivo.open(QIODevice::WriteOnly);
+    if (aberto) // name, phone, document and address of the customer
+        tornarPrivado(arquivo.handle(), QFileInfo(caminho).absolutePath());
+    if (!aberto || arquivo.write(texto.toLatin1()) < 0 || !arquivo.commit())
         throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2")
                                      .arg(caminho, arquivo.errorString())
                                      .toStdString());

@@ -54,6 +54,19 @@ int64_t segundosDe(const Json& objeto, const char* nome)
                              " não é um número inteiro: " + v.dump());
 }
 
+// The reply as shown to the operator: a token's first characters are enough to tell two apart.
+Json comTokensMascarados(Json resposta)
+{
+    if (!resposta.is_object())
+        return resposta;
+    for (auto& [nome, valor] : resposta.items()) {
+        if (valor.is_string() &&
+            QString::fromStdString(nome).contains(u"token", Qt::CaseInsensitive))
+            valor = valor.get<std::string>().substr(0, 4) + "…";
+    }
+    return resposta;
+}
+
 } // namespace
 
 bool TThreadNFe_NFCe::GetToken()
@@ -102,8 +115,8 @@ bool TThreadNFe_NFCe::GetToken()
         throw std::runtime_error(rest->FRestResponse.Content.toStdString());
 
     const Json resposta = rest->FRestResponse.JSONValue();
-    FJanela.MostraDiagnostico(
-        QString::fromStdString(resposta.dump(4, ' ', false, Json::error_handler_t::replace)));
+    FJanela.MostraDiagnostico(QString::fromStdString(
+        comTokensMascarados(resposta).dump(4, ' ', false, Json::error_handler_t::replace)));
 
     const QString accessToken = textoDe(resposta, "accessToken");
     const QString refreshToken = textoDe(resposta, "refreshToken");
