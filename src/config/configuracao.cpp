@@ -24,6 +24,10 @@ ConfiguracaoIFood lerConfiguracao(const QString& arquivo)
     c.utilizaIFood = lerSimNao(ler(chaves::utilizaIFood));
     c.adcComoProd = lerSimNao(ler(chaves::adcComoProd));
     c.imprimeViaEntregadorAut = lerSimNao(ler(chaves::imprimeViaEntregadorAut));
+    bool ok = false;
+    const int dias = ler(chaves::diasRetencao).trimmed().toInt(&ok);
+    if (ok && dias > 0)
+        c.diasRetencao = dias;
     return c;
 }
 

@@ -17,6 +17,9 @@ struct ConfiguracaoIFood
     bool utilizaIFood = false;            // UTILIZAIFOOD
     bool imprimeViaEntregadorAut = false; // IMPRIMEVIAENTREGADORAUT
     bool adcComoProd = false;             // ADCCOMOPROD
+    // DIASRETENCAO, after the keys above: log rows and order files older than this many days
+    // are removed (the orders themselves never are). Missing or not a positive number: 90.
+    int diasRetencao = 90;
 };
 
 namespace chaves {
@@ -30,6 +33,7 @@ inline const QString aceitaPedidoAuto = QStringLiteral("ACEITAPEDIDOAUTO");
 inline const QString utilizaIFood = QStringLiteral("UTILIZAIFOOD");
 inline const QString adcComoProd = QStringLiteral("ADCCOMOPROD");
 inline const QString imprimeViaEntregadorAut = QStringLiteral("IMPRIMEVIAENTREGADORAUT");
+inline const QString diasRetencao = QStringLiteral("DIASRETENCAO");
 } // namespace chaves
 
 // The file in the program's folder.

@@ -240,6 +240,7 @@ inline constexpr InstrucaoNomeada kCatalogo[] = {
      "values ( :cdpedido, :acao, :enviado, :nomeservico, :statuslog, :tipochamada, :recebido);"},
     // A token iFood refused counts as expired: the next token step asks for a new one.
     {"_qryExpiraToken", "update ifood_config set dataexpiracao = null where cdconfig = 1"},
+    {"_qryApagaLogsAntigos", "delete from logs where datahora < :limite"},
     {"Tb_POLLING.Localiza", "select codigo from ifood_polling where id = :id"},
     {"Tb_POLLING.Insere",
      "insert into ifood_polling (codigo, id, code, orderid, createdat, dt_hr_sis, integrado, "

@@ -5,6 +5,9 @@
 #include "config/configuracao.h"
 #include "data/catalogo.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -266,6 +269,12 @@ void TThreadNFe_NFCe::CicloIFood()
             GravaLogArquivo(QString::fromUtf16(passo.prefixo) + QString::fromUtf8(e.what()));
         }
     }
+    try {
+        LimpezaDiaria();
+    } catch (const std::exception& e) {
+        GravaLogArquivo(QStringLiteral("Falha na limpeza diária... ") +
+                        QString::fromUtf8(e.what()));
+    }
 }
 
 void TThreadNFe_NFCe::PassoToken()
@@ -359,6 +368,27 @@ void TThreadNFe_NFCe::LerConfiguracao()
     FAceitaPedidoAuto = c.aceitaPedidoAuto;
     FAdcComoProd = c.adcComoProd;
     FImprimeViaEntregadorAut = c.imprimeViaEntregadorAut;
+    FDiasRetencao = c.diasRetencao;
+}
+
+void TThreadNFe_NFCe::LimpezaDiaria()
+{
+    const QDateTime agoraRelogio = FRelogio();
+    if (FUltimaLimpeza == agoraRelogio.date())
+        return;
+    FUltimaLimpeza = agoraRelogio.date();
+    const QDateTime limite = agoraRelogio.addDays(-FDiasRetencao);
+    FDM.Query("_qryApagaLogsAntigos").param("limite", limite).executar();
+    int arquivos = 0;
+    for (const QFileInfo& f : QDir(FDM.PastaArqLog()).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (f.lastModified() < limite && QFile::remove(f.absoluteFilePath()))
+            ++arquivos;
+    }
+    if (arquivos > 0)
+        GravaLogArquivo(QStringLiteral("Limpeza diária: %1 arquivos de pedido com mais de %2 "
+                                       "dias removidos")
+                            .arg(arquivos)
+                            .arg(FDiasRetencao));
 }
 
 void TThreadNFe_NFCe::GravaLogArquivo(const QString& texto) const

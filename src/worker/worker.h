@@ -73,6 +73,8 @@ public:
     // A TCP connection to the configured iFood host, with a short time-out; never raises.
     bool VerificaInternet();
     void LerConfiguracao();
+    // Once a day (by FRelogio): log rows and order files older than FDiasRetencao days go.
+    void LimpezaDiaria();
     void GravaLogArquivo(const QString& texto) const;
 
     // Cycle steps.
@@ -116,6 +118,7 @@ public:
     bool FAceitaPedidoAuto = false;
     bool FImprimeViaEntregadorAut = false;
     bool FAdcComoProd = false;
+    int FDiasRetencao = 90;
     // The time the order import's back-off and the pause after a 429 read; tests set their own.
     std::function<QDateTime()> FRelogio = agora;
     // Until when iFood asked not to be called (429); none when no pause is on.
@@ -163,6 +166,7 @@ private:
     std::set<int> FConfirmacaoRecusada; // orders whose confirmation iFood refused for good
     int FLimitesSeguidos = 0;           // 429 answers in a row, for the growing pause
     bool FFalhaIntegracaoMostrada = false;
+    std::optional<QDate> FUltimaLimpeza;
 };
 
 } // namespace talvoro
