@@ -58,6 +58,21 @@ int esperar(pid_t pid)
     return status;
 }
 
+// A child that has not ended by the deadline is killed; false then.
+bool esperarAte(pid_t pid, std::chrono::seconds limite)
+{
+    const auto fim = std::chrono::steady_clock::now() + limite;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < fim) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid, SIGKILL);
+    esperar(pid);
+    return false;
+}
+
 struct Contagem
 {
     int esperados = 0, perdidos = 0, dobrados = 0, incompletos = 0;
@@ -166,7 +181,8 @@ int main(int argc, char** argv)
     std::mt19937 aleatorio(20261213);
     std::uniform_int_distribution<qint64> momento(0, duracao * 12 / 10);
     Contagem total;
-    int mortos = 0, rodadasExtras = 0;
+    int mortos = 0, rodadasExtras = 0, feitas = 0;
+    bool travado = false;
     for (int execucao = 0; execucao < execucoes; ++execucao) {
         const int primeiro = proximo;
         for (int i = 0; i < porExecucao; ++i)
@@ -177,7 +193,16 @@ int main(int argc, char** argv)
         const int status = esperar(pid);
         mortos += WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         // The restarted program; an order left waiting for its back-off gets later cycles.
-        esperar(iniciarFilho(filho));
+        // A restart that never gets through (the killed process died holding one of the
+        // database engine's own shared locks) ends the loop: nothing can open the database
+        // until its lock folder is reset.
+        if (!esperarAte(iniciarFilho(filho), std::chrono::seconds(60))) {
+            std::printf("execucao %d: o programa reiniciado nao abriu o banco em 60 s (trava "
+                        "do motor deixada pelo processo morto); laco interrompido\n",
+                        execucao + 1);
+            travado = true;
+            break;
+        }
         for (int extra = 0; extra < 3 && aguardando(dm) > 0; ++extra) {
             dm.ExecSQL(QStringLiteral("update ifood_polling set proximatentativa = null"));
             esperar(iniciarFilho(filho));
@@ -190,14 +215,17 @@ int main(int argc, char** argv)
         total.perdidos += c.perdidos;
         total.dobrados += c.dobrados;
         total.incompletos += c.incompletos;
+        ++feitas;
         std::printf("execucao %d: morto=%s esperados %d perdidos %d dobrados %d incompletos %d\n",
                     execucao + 1, WIFSIGNALED(status) ? "sim" : "nao (terminou antes)", c.esperados,
                     c.perdidos, c.dobrados, c.incompletos);
     }
     std::printf("\n%d execucoes (%d mortas por SIGKILL durante a importacao), %d pedidos cada, "
                 "%d rodadas extras\n",
-                execucoes, mortos, porExecucao, rodadasExtras);
+                feitas, mortos, porExecucao, rodadasExtras);
+    if (travado)
+        std::printf("interrompido: o banco ficou inacessivel apos uma morte\n");
     std::printf("pedidos esperados %d, perdidos %d, dobrados %d, incompletos %d\n", total.esperados,
                 total.perdidos, total.dobrados, total.incompletos);
-    return total.perdidos + total.dobrados + total.incompletos == 0 ? 0 : 1;
+    return !travado && total.perdidos + total.dobrados + total.incompletos == 0 ? 0 : 1;
 }
