@@ -21,6 +21,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -159,19 +160,30 @@ int main(int argc, char** argv)
     qputenv("TALVORO_IFOOD_API", QByteArray::fromStdString(servidor.urlBase()));
     QTemporaryDir pasta;
     qputenv("TALVORO_HOME", QFile::encodeName(pasta.path()));
-    TDM dm(false);
-    dm.DataModuleCreate();
+    // The bench's own attachment is open only while it counts: when a killed child leaves the
+    // engine's shared lock held, the lock folder can then be reset with nobody attached.
+    std::optional<TDM> banco;
+    const auto abrir = [&banco]() -> TDM& {
+        if (!banco) {
+            banco.emplace(false);
+            banco->DataModuleCreate();
+        }
+        return *banco;
+    };
+    const auto fechar = [&banco] { banco.reset(); };
+    const QString pastaLock = raiz.filePath(QStringLiteral("lock"));
 
     // Calibration: one undisturbed import gives the time to kill within and the shape of a
     // complete order.
     int proximo = 0;
     for (int i = 0; i < porExecucao; ++i)
-        colocar(dm, servidor, proximo++);
+        colocar(abrir(), servidor, proximo++);
+    fechar();
     QElapsedTimer t;
     t.start();
     esperar(iniciarFilho(filho));
     const qint64 duracao = std::max<qint64>(50, t.elapsed());
-    const Forma esperada = formaDe(dm, QStringLiteral("bench-0"));
+    const Forma esperada = formaDe(abrir(), QStringLiteral("bench-0"));
     std::printf("calibracao: %d pedidos em %lld ms; pedido completo = %lld linhas, %lld "
                 "pagamentos\n",
                 porExecucao, static_cast<long long>(duracao),
@@ -181,36 +193,45 @@ int main(int argc, char** argv)
     std::mt19937 aleatorio(20261213);
     std::uniform_int_distribution<qint64> momento(0, duracao * 12 / 10);
     Contagem total;
-    int mortos = 0, rodadasExtras = 0, feitas = 0;
+    int mortos = 0, rodadasExtras = 0, feitas = 0, travasRefeitas = 0;
     bool travado = false;
     for (int execucao = 0; execucao < execucoes; ++execucao) {
         const int primeiro = proximo;
         for (int i = 0; i < porExecucao; ++i)
-            colocar(dm, servidor, proximo++);
+            colocar(abrir(), servidor, proximo++);
+        fechar();
         const pid_t pid = iniciarFilho(filho);
         std::this_thread::sleep_for(std::chrono::milliseconds(momento(aleatorio)));
         kill(pid, SIGKILL);
         const int status = esperar(pid);
         mortos += WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-        // The restarted program; an order left waiting for its back-off gets later cycles.
-        // A restart that never gets through (the killed process died holding one of the
-        // database engine's own shared locks) ends the loop: nothing can open the database
-        // until its lock folder is reset.
-        if (!esperarAte(iniciarFilho(filho), std::chrono::seconds(60))) {
-            std::printf("execucao %d: o programa reiniciado nao abriu o banco em 60 s (trava "
-                        "do motor deixada pelo processo morto); laco interrompido\n",
+        // The restarted program. When it cannot get in (the killed child died holding one of
+        // the engine's shared locks), nobody is attached any more: the lock folder is reset,
+        // as an operator would after such a crash, and it is started again.
+        bool entrou = esperarAte(iniciarFilho(filho), std::chrono::seconds(60));
+        if (!entrou) {
+            ++travasRefeitas;
+            for (const QString& f : QDir(pastaLock).entryList(QDir::Files | QDir::Hidden))
+                QFile::remove(QDir(pastaLock).filePath(f));
+            entrou = esperarAte(iniciarFilho(filho), std::chrono::seconds(60));
+        }
+        if (!entrou) {
+            std::printf("execucao %d: o programa reiniciado nao abriu o banco; laco interrompido\n",
                         execucao + 1);
             travado = true;
             break;
         }
+        TDM& dm = abrir();
         for (int extra = 0; extra < 3 && aguardando(dm) > 0; ++extra) {
             dm.ExecSQL(QStringLiteral("update ifood_polling set proximatentativa = null"));
+            fechar();
             esperar(iniciarFilho(filho));
+            abrir();
             ++rodadasExtras;
         }
         Contagem c;
         for (int n = primeiro; n < proximo; ++n)
-            conferir(dm, QStringLiteral("bench-%1").arg(n), esperada, c);
+            conferir(abrir(), QStringLiteral("bench-%1").arg(n), esperada, c);
         total.esperados += c.esperados;
         total.perdidos += c.perdidos;
         total.dobrados += c.dobrados;
@@ -221,8 +242,8 @@ int main(int argc, char** argv)
                     c.perdidos, c.dobrados, c.incompletos);
     }
     std::printf("\n%d execucoes (%d mortas por SIGKILL durante a importacao), %d pedidos cada, "
-                "%d rodadas extras\n",
-                feitas, mortos, porExecucao, rodadasExtras);
+                "%d rodadas extras, %d pasta de travas refeita\n",
+                feitas, mortos, porExecucao, rodadasExtras, travasRefeitas);
     if (travado)
         std::printf("interrompido: o banco ficou inacessivel apos uma morte\n");
     std::printf("pedidos esperados %d, perdidos %d, dobrados %d, incompletos %d\n", total.esperados,
