@@ -514,6 +514,15 @@ void T_frmMain::MostraToken(const QString& token)
         LeInterrupcoesEmVigor();
 }
 
+// Shown where the store's status is, the line the operator watches; the store's next status
+// answer takes the place back once a token is in force again.
+void T_frmMain::MostraFalhaIntegracao(const QString& texto)
+{
+    if (texto.isEmpty())
+        return;
+    _lblStatusLoja->setText(texto);
+}
+
 void T_frmMain::MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,
                                  bool aberta)
 {

@@ -218,6 +218,7 @@ public:
     void MostraDiagnostico(const QString& texto) override;
     void MostraPedido(const QString& texto) override;
     void MostraToken(const QString& token) override;
+    void MostraFalhaIntegracao(const QString& texto) override;
     void MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,
                           bool aberta) override;
     void ExibeAlerta(int quantidade, const QString& titulo) override;

@@ -1,8 +1,10 @@
 #include "arquivoini.h"
 
+#include "base/arquivosprivados.h"
 #include "base/linhas.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -115,7 +117,10 @@ void ArquivoIni::gravar(const QString& secao,
     QByteArray bytes;
     for (const QString& l : std::as_const(linhas))
         bytes += l.toUtf8() + "\r\n";
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    const bool aberto = f.open(QIODevice::WriteOnly);
+    if (aberto) // the client secret lives here
+        tornarPrivado(f.handle(), QFileInfo(m_caminho).absolutePath());
+    if (!aberto || f.write(bytes) != bytes.size() || !f.commit())
         throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2")
                                      .arg(m_caminho, f.errorString())
                                      .toStdString());

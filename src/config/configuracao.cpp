@@ -25,6 +25,10 @@ ConfiguracaoIFood lerConfiguracao(const QString& arquivo)
     c.adcComoProd = lerSimNao(ler(chaves::adcComoProd));
     c.imprimeViaEntregadorAut = lerSimNao(ler(chaves::imprimeViaEntregadorAut));
     c.impressora = ler(chaves::impressora);
+    bool ok = false;
+    const int dias = ler(chaves::diasRetencao).trimmed().toInt(&ok);
+    if (ok && dias > 0)
+        c.diasRetencao = dias;
     return c;
 }
 

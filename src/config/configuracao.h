@@ -19,6 +19,9 @@ struct ConfiguracaoIFood
     bool adcComoProd = false;             // ADCCOMOPROD
     // IMPRESSORA: the printer the courier's slip also goes to; empty for the file alone.
     QString impressora;
+    // DIASRETENCAO, after the keys above: log rows and order files older than this many days
+    // are removed (the orders themselves never are). Missing or not a positive number: 90.
+    int diasRetencao = 90;
 };
 
 namespace chaves {
@@ -33,6 +36,7 @@ inline const QString utilizaIFood = QStringLiteral("UTILIZAIFOOD");
 inline const QString adcComoProd = QStringLiteral("ADCCOMOPROD");
 inline const QString imprimeViaEntregadorAut = QStringLiteral("IMPRIMEVIAENTREGADORAUT");
 inline const QString impressora = QStringLiteral("IMPRESSORA");
+inline const QString diasRetencao = QStringLiteral("DIASRETENCAO");
 } // namespace chaves
 
 // The file in the program's folder.

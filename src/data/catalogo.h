@@ -258,6 +258,9 @@ inline constexpr InstrucaoNomeada kCatalogo[] = {
     {"_qryDispensaViasAutomaticas", "update ifood_pedidos set viaautomatica = 'N' where "
                                     "viaautomatica is null and statuspedido <> 'PIN'"},
     {"_qryLogTextos", "select l.enviado, l.recebido from logs l where l.cdlog = :cdlog"},
+    // A token iFood refused counts as expired: the next token step asks for a new one.
+    {"_qryExpiraToken", "update ifood_config set dataexpiracao = null where cdconfig = 1"},
+    {"_qryApagaLogsAntigos", "delete from logs where datahora < :limite"},
     {"Tb_POLLING.Localiza", "select codigo from ifood_polling where id = :id"},
     {"Tb_POLLING.Insere",
      "insert into ifood_polling (codigo, id, code, orderid, createdat, dt_hr_sis, integrado, "

@@ -1,5 +1,6 @@
 #include "dm.h"
 
+#include "base/arquivosprivados.h"
 #include "base/linhas.h"
 #include "base/pastas.h"
 #include "data/catalogo.h"
@@ -44,8 +45,8 @@ void TDM::DataModuleCreate()
     // Connection parameters: fixed on every start, whatever an earlier value said.
     Reabre(pastaPrograma());
 
-    if (!QFileInfo(PastaArqLog()).isDir())
-        QDir().mkpath(PastaArqLog()); // a failure shows up when the folder is written to
+    // Order files hold personal data. A failure shows up when the folder is written to.
+    prepararPastaPrivada(PastaArqLog());
 
     CriaBancoSeAusente();
     {

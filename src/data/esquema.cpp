@@ -236,7 +236,7 @@ const char* const kIndices[] = {
     "create index ix_ifood_polling_retirado on ifood_polling (code, statuspedidoretirado)",
     "create index ix_ifood_polling_aviso on ifood_polling (statusaviso)",
     "create index ix_ifood_disputas_pedido on ifood_disputas (cdpedido)",
-    "create index ix_ifood_pedidos_reference on ifood_pedidos (reference)",
+    "create unique index ix_ifood_pedidos_reference on ifood_pedidos (reference)",
     "create index ix_ifood_pedidos_shortref on ifood_pedidos (shortreference)",
     "create index ix_ifood_pedidos_datapedido on ifood_pedidos (datapedido)",
     // Lets the insert trigger read the highest number without a scan.
@@ -627,6 +627,19 @@ const char* const kVersao7[] = {
     "create index ix_ifood_disputas_pedido on ifood_disputas (cdpedido)",
 };
 
+// Version 8: one order per iFood id, whatever path writes it. Orders already doubled keep their
+// rows: every copy after the first gets its id marked, so none is lost and the index can hold.
+const char* const kVersao8[] = {
+    "execute block as declare cd integer; declare ref varchar(120); begin "
+    "for select p.cdpedido, p.reference from ifood_pedidos p where p.reference is not null and "
+    "exists (select 1 from ifood_pedidos q where q.reference = p.reference and q.cdpedido < "
+    "p.cdpedido) into :cd, :ref do "
+    "update ifood_pedidos set reference = left(:ref, 100) || '#duplicado-' || :cd "
+    "where cdpedido = :cd; end",
+    "drop index ix_ifood_pedidos_reference",
+    "create unique index ix_ifood_pedidos_reference on ifood_pedidos (reference)",
+};
+
 } // namespace
 
 std::vector<std::string> passosAtualizacao(int versaoGravada)
@@ -660,6 +673,10 @@ std::vector<std::string> passosAtualizacao(int versaoGravada)
     if (versaoGravada < 7) {
         passos.insert(passos.end(), std::begin(kVersao7), std::end(kVersao7));
         passos.push_back("update versao_esquema set versao = 7");
+    }
+    if (versaoGravada < 8) {
+        passos.insert(passos.end(), std::begin(kVersao8), std::end(kVersao8));
+        passos.push_back("update versao_esquema set versao = 8");
     }
     return passos;
 }

@@ -1,5 +1,6 @@
 #include "dm.h"
 
+#include "base/arquivosprivados.h"
 #include "base/datahora.h"
 
 #include <QFile>
@@ -10,8 +11,11 @@ void gravarLogArquivo(const QString& pasta, const QString& mensagem)
 {
     try {
         QFile arquivo(pasta + QStringLiteral("LogBrimeta.txt"));
+        const bool novo = !arquivo.exists();
         if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
             return;
+        if (novo)
+            tornarPrivado(arquivo.handle(), pasta);
         const QString linha = formatDataHora(QStringLiteral("dd/mm/yyyy hh:nn:ss"), agora()) +
                               QStringLiteral(" - ") + mensagem + QStringLiteral("\r\n");
         arquivo.write(linha.toUtf8());

@@ -55,6 +55,8 @@ public:
     void InsertTokenBD(int pOperacao, const QDateTime& pDataExpiracao,
                        const QString& pAutorizationCode, const QString& pAutorizationCodeVerifier,
                        const QString& pRefreshToken, const QString& pToken);
+    // The stored access token counts as expired from now on (iFood refused it).
+    void ExpiraTokenBD();
 
     // Order import: the customer registration and a payment, on this session's statements.
     int SetCadCliente(const ClienteIFood& cliente);

@@ -58,4 +58,9 @@ void SessaoBanco::InsertTokenBD(int pOperacao, const QDateTime& pDataExpiracao,
     q.executar();
 }
 
+void SessaoBanco::ExpiraTokenBD()
+{
+    Query("_qryExpiraToken").executar();
+}
+
 } // namespace talvoro

@@ -75,8 +75,8 @@ int enviaAcaoPedido(IRegistroLogs& logs, const QString& token, const QString& or
     const QString operacao = QString::fromUtf16(d.operacao);
     registrarEnvio(logs, operacao, *rest);
     rest->Execute();
-    registrarRetorno(logs, QString::fromUtf16(d.prefixoRetorno), operacao, *rest,
-                     tabelas::acaoPedido());
+    registrarRetornoOuFalha(logs, QString::fromUtf16(d.prefixoRetorno), operacao, *rest,
+                            tabelas::acaoPedido());
     return rest->FRestResponse.StatusCode;
 }
 

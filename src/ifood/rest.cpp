@@ -6,8 +6,11 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -21,6 +24,20 @@ std::once_flag g_curl;
 size_t receber(char* dados, size_t tamanho, size_t n, void* destino)
 {
     static_cast<std::string*>(destino)->append(dados, tamanho * n);
+    return tamanho * n;
+}
+
+size_t receberCabecalho(char* dados, size_t tamanho, size_t n, void* destino)
+{
+    const std::string_view linha(dados, tamanho * n);
+    constexpr std::string_view kNome = "retry-after:";
+    if (linha.size() > kNome.size()) {
+        std::string inicio(linha.substr(0, kNome.size()));
+        std::transform(inicio.begin(), inicio.end(), inicio.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        if (inicio == kNome)
+            *static_cast<std::string*>(destino) = std::string(linha.substr(kNome.size()));
+    }
     return tamanho * n;
 }
 
@@ -189,6 +206,7 @@ private:
 struct Transferencia
 {
     std::string endereco;
+    std::string retryAfter;
     std::string corpoEnvio;
     bool temCorpo = false;
     Cabecalhos cabecalhos;
@@ -216,6 +234,16 @@ void validarCabecalhos(const RestRequest& req)
     }
 }
 
+// A bearer token that is empty is never sent: iFood would only refuse it.
+void validarToken(const RestRequest& req)
+{
+    for (const auto& [nome, valor] : req.Headers) {
+        if (nome.compare(u"Authorization", Qt::CaseInsensitive) == 0 &&
+            valor.trimmed().compare(u"Bearer", Qt::CaseInsensitive) == 0)
+            throw FalhaRest("REST request failed: no access token");
+    }
+}
+
 Curl novoCliente(Transferencia& t)
 {
     Curl curl(curl_easy_init());
@@ -233,6 +261,8 @@ Curl novoCliente(Transferencia& t)
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, t.erro);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, receber);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t.corpoResposta);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, receberCabecalho);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t.retryAfter);
     return curl;
 }
 
@@ -327,6 +357,7 @@ void Rest::Execute()
     const QString endereco = Url();
     validarEndereco(endereco);
     validarCabecalhos(FRestRequest);
+    validarToken(FRestRequest);
 
     Transferencia t;
     t.endereco = paraUtf8(endereco);
@@ -341,6 +372,7 @@ void Rest::Execute()
     FRestResponse.StatusCode = transferir(curl.get(), t);
     FRestResponse.Content =
         QString::fromUtf8(t.corpoResposta.data(), qsizetype(t.corpoResposta.size()));
+    FRestResponse.RetryAfter = QString::fromLatin1(t.retryAfter).trimmed();
 }
 
 namespace tabelas {
@@ -452,6 +484,45 @@ bool registrarRetorno(IRegistroLogs& dm, const QString& prefixo, const QString& 
                                                                 : QStringLiteral("N"),
                   rest.TextoRetorno(*texto));
     return true;
+}
+
+void registrarRetornoOuFalha(IRegistroLogs& dm, const QString& prefixo, const QString& operacao,
+                             const Rest& rest, const TabelaStatus& tabela)
+{
+    if (registrarRetorno(dm, prefixo, operacao, rest, tabela))
+        return;
+    dm.InsertLogs(0, 2, prefixo + QStringLiteral(" - ") + operacao, QString(),
+                  QStringLiteral("IFOOD - ") + operacao,
+                  tabela.statusS(rest.FRestResponse.StatusCode) ? QStringLiteral("S")
+                                                                : QStringLiteral("N"),
+                  rest.TextoRetorno(textoFalhaHttp(rest.FRestResponse.StatusCode)));
+}
+
+QString textoFalhaHttp(int codigo)
+{
+    static const std::map<int, QString> textos = {
+        {400, QStringLiteral("Bad Request")},
+        {401, QStringLiteral("Unauthorized")},
+        {403, QStringLiteral("Forbidden")},
+        {404, QStringLiteral("Not Found")},
+        {408, QStringLiteral("Request Timeout")},
+        {429, QStringLiteral("Too Many Requests")},
+        {500, QStringLiteral("Internal Server Error")},
+        {502, QStringLiteral("Bad Gateway")},
+        {503, QStringLiteral("Service Unavailable")},
+        {504, QStringLiteral("Gateway Timeout")},
+    };
+    const auto it = textos.find(codigo);
+    return it != textos.end() ? it->second : QStringLiteral("Resposta inesperada do iFood");
+}
+
+std::optional<int> segundosRetryAfter(const QString& valor)
+{
+    bool ok = false;
+    const qlonglong n = valor.trimmed().toLongLong(&ok);
+    if (!ok || n < 0)
+        return std::nullopt;
+    return int(std::min<qlonglong>(n, 24 * 3600));
 }
 
 } // namespace talvoro::ifood

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -66,7 +67,8 @@ struct RestRequest
 struct RestResponse
 {
     int StatusCode = 0;
-    QString Content; // body as received
+    QString Content;    // body as received
+    QString RetryAfter; // the Retry-After header of the reply, empty when absent
     // The body parsed as JSON; raises std::runtime_error when it is not JSON.
     Json JSONValue() const;
 };
@@ -182,5 +184,13 @@ void registrarEnvio(IRegistroLogs& dm, const QString& operacao, const Rest& rest
 // Returns false, writing nothing, when the call does not handle the code.
 bool registrarRetorno(IRegistroLogs& dm, const QString& prefixo, const QString& operacao,
                       const Rest& rest, const TabelaStatus& tabela);
+// As registrarRetorno, but a failure code the table does not know still gets its row, with
+// status "N" and a text of its own: no failure answer goes without a trace.
+void registrarRetornoOuFalha(IRegistroLogs& dm, const QString& prefixo, const QString& operacao,
+                             const Rest& rest, const TabelaStatus& tabela);
+// The text of a failure code no table names ("Unauthorized", "Too Many Requests", ...).
+QString textoFalhaHttp(int codigo);
+// Seconds a Retry-After value asks to wait (delta seconds only), none when absent or unusable.
+std::optional<int> segundosRetryAfter(const QString& valor);
 
 } // namespace talvoro::ifood

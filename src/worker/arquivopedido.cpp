@@ -16,9 +16,14 @@ QString seguro(const QString& parte)
 
 } // namespace
 
+// Always a visible name inside the folder: no separator, no leading dot, a bounded length.
 QString nomeArquivoPedido(const QString& shortReference, const QString& reference)
 {
-    return seguro(shortReference) + u'_' + seguro(reference) + QStringLiteral(".txt");
+    constexpr qsizetype kParte = 100;
+    QString nome = seguro(shortReference.left(kParte)) + u'_' + seguro(reference.left(kParte));
+    for (qsizetype i = 0; i < nome.size() && nome[i] == u'.'; ++i)
+        nome[i] = u'_';
+    return nome + QStringLiteral(".txt");
 }
 
 } // namespace talvoro

@@ -1,7 +1,9 @@
 #include "gravadorpedido.h"
 
+#include "base/arquivosprivados.h"
 #include "base/datahora.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <initializer_list>
@@ -20,8 +22,10 @@ QString erroDe(const std::exception& e)
 void gravarArquivoPedido(const QString& caminho, const QString& texto)
 {
     QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(texto.toLatin1()) < 0 ||
-        !arquivo.commit())
+    const bool aberto = arquivo.open(QIODevice::WriteOnly);
+    if (aberto) // name, phone, document and address of the customer
+        tornarPrivado(arquivo.handle(), QFileInfo(caminho).absolutePath());
+    if (!aberto || arquivo.write(texto.toLatin1()) < 0 || !arquivo.commit())
         throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2")
                                      .arg(caminho, arquivo.errorString())
                                      .toStdString());
@@ -41,6 +45,15 @@ std::optional<int> lojaDoMerchant(data::InstrucoesPreparadas& instrucoes, const 
     if (lojas.vazio() || lojas.primeira()[u"cdloja_norvexa"].isNull())
         return std::nullopt;
     return int(lojas.primeira()[u"cdloja_norvexa"].toInt());
+}
+
+// A unique index refused the row: it is stored already.
+bool violaUnicidade(const std::exception& e)
+{
+    constexpr long kChaveUnicaViolada = 335544665; // isc_unique_key_violation
+    constexpr long kValorDuplicado = 335544349;    // isc_no_dup
+    const auto* erro = dynamic_cast<const fb::Erro*>(&e);
+    return erro && (erro->codigo() == kChaveUnicaViolada || erro->codigo() == kValorDuplicado);
 }
 
 } // namespace
@@ -65,7 +78,8 @@ PedidoGravado GravadorPedido::Grava(const TIFoodRecord& pedido, const QString& a
     else
         cdPedido = IniciaNovoPedido(pedido.cabecalho);
     if (cdPedido == 0)
-        return {ResultadoGravacao::SemCabecalho, 0};
+        return {m_outroJaGravou ? ResultadoGravacao::JaImportado : ResultadoGravacao::SemCabecalho,
+                0};
 
     gravarArquivoPedido(arquivo, pedido.texto);
     GravaDescontos(cdPedido, pedido.desconto);
@@ -129,6 +143,7 @@ int GravadorPedido::IniciaNovoPedido(const CabecalhoPedido& c)
                        .primeira()[u"cdpedido"]
                        .toInt());
     } catch (const std::exception& e) {
+        m_outroJaGravou = violaUnicidade(e);
         m_log(QStringLiteral("Falha ao iniciar Novo Pedido... ") + erroDe(e));
         return 0;
     }
@@ -182,6 +197,8 @@ int GravadorPedido::CadastraCliente(const TIFoodRecord& pedido)
 {
     if (!pedido.avisoCliente.isEmpty()) {
         m_log(pedido.avisoCliente);
+        if (pedido.cabecalho.tipoEntrega == TipoEntrega::Delivery)
+            throw PedidoNaoGravado("cliente da entrega não gravado");
         return 0;
     }
     const int cdCliente = data::SetCadCliente(m_instrucoes, pedido.cliente, m_log);
@@ -204,11 +221,13 @@ void GravadorPedido::GravaPagamentos(int cdPedido, const std::vector<PagamentoIF
 
 void GravadorPedido::GravaItens(int cdPedido, const std::vector<LinhaPedido>& linhas)
 {
+    // An order missing one of its lines is not the order the customer placed: it waits.
     for (const LinhaPedido& linha : linhas) {
-        if (linha.aviso.isEmpty())
-            InserePedidoItem(cdPedido, linha.item);
-        else
+        if (!linha.aviso.isEmpty()) {
             m_log(linha.aviso);
+            throw PedidoNaoGravado(linha.aviso.toStdString());
+        }
+        InserePedidoItem(cdPedido, linha.item);
     }
 }
 
@@ -242,7 +261,7 @@ void GravadorPedido::Completa(int cdPedido, int cdCliente, const TIFoodRecord& p
 {
     if (!pedido.totais) {
         m_log(pedido.avisoTotais);
-        return;
+        throw PedidoNaoGravado(pedido.avisoTotais.toStdString());
     }
     int cdLoja = 1;
     try {

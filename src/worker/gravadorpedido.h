@@ -51,7 +51,8 @@ public:
     // arquivo: where the order file goes.
     PedidoGravado Grava(const TIFoodRecord& pedido, const QString& arquivo);
 
-    // The header in PIN; its cdpedido, 0 after logging when it cannot be stored.
+    // The header in PIN; its cdpedido, 0 after logging when it cannot be stored (also when
+    // another writer stored that iFood id meanwhile).
     int IniciaNovoPedido(const CabecalhoPedido& cabecalho);
     // Errors are logged and raised as PedidoNaoGravado.
     void CompletaPedido(const TIFoodRecord& pedido, const TotaisPedido& totais,
@@ -78,6 +79,7 @@ private:
     data::InstrucoesPreparadas& m_instrucoes;
     data::RegistroLog m_log;
     QString m_merchantId;
+    bool m_outroJaGravou = false; // the header was refused: that iFood id is stored already
 };
 
 } // namespace talvoro

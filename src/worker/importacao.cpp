@@ -65,6 +65,8 @@ void TThreadNFe_NFCe::ImportaEventos()
             FJanela.PedidosImportados();
     };
     for (const fb::Linha& evento : eventos.linhas) {
+        if (!PodeChamarIFood())
+            break;
         try {
             gravou = ImportaPedido(evento) || gravou;
         } catch (const ifood::FalhaRest&) {
@@ -153,6 +155,16 @@ Json TThreadNFe_NFCe::BuscaPedido(const QString& orderId)
     ifood::registrarEnvio(FDM, kGetOrder, *FRest);
     FRest->Execute();
     const int status = FRest->FRestResponse.StatusCode;
+    if (status != 200) {
+        static const ifood::TabelaStatus tabela{200, {}};
+        ifood::registrarRetornoOuFalha(FDM, QStringLiteral("Retorno"), kGetOrder, *FRest, tabela);
+    }
+    // A refused token or a pause is no fault of the order: the run stops and it waits as it is.
+    if (TrataRecusa(status, FRest->FRestResponse.RetryAfter))
+        throw ifood::FalhaRest(QStringLiteral("O iFood respondeu %1 ao buscar o pedido %2")
+                                   .arg(status)
+                                   .arg(orderId)
+                                   .toStdString());
     if (status != 200)
         throw ImportacaoFalhou(
             QStringLiteral("O iFood respondeu %1 ao buscar o pedido").arg(status));
@@ -161,7 +173,7 @@ Json TThreadNFe_NFCe::BuscaPedido(const QString& orderId)
     } catch (const Json::exception& e) {
         FDM.InsertLogs(0, 2, QStringLiteral("Retorno - GetOrder"), QString(),
                        QStringLiteral("IFOOD - GetOrder"), QStringLiteral("N"),
-                       NormalizaTexto(FRest->FRestResponse.Content));
+                       FRest->TextoRetorno(QStringLiteral("Resposta inválida")));
         GravaLogArquivo(QStringLiteral("Falha ao fazer GetOrder... Pedido %1: a resposta "
                                        "não é um JSON válido: %2")
                             .arg(orderId, QString::fromUtf8(e.what())));

@@ -1,5 +1,6 @@
 #include "integracao.h"
 
+#include "data/dm.h"
 #include "worker/worker.h"
 
 namespace talvoro {
@@ -8,6 +9,7 @@ TIntegracao::TIntegracao(const SessaoBanco& origem, IJanelaIntegracao& janela, Q
                          Credenciais credenciais, TIntegracao* anterior, QObject* parent)
     : QObject(parent)
     , FCredenciais(std::move(credenciais))
+    , FPasta(origem.PastaPrograma())
     , FJanela(janela, contexto)
 {
     auto* worker = new TThreadNFe_NFCe(origem, FJanela, FCredenciais.authorizationCode,
@@ -46,6 +48,16 @@ void TIntegracao::Comeca()
         Termina();
         return;
     }
+    if (!FTrava.tomar(FPasta + QString::fromLatin1(kArquivoTravaImportacao))) {
+        const QString aviso = QStringLiteral(
+            "Outro Talvoro já está importando os pedidos do iFood desta pasta de dados. "
+            "A integração não foi iniciada nesta janela.");
+        FRecusada = true;
+        FJanela.MostraFalhaIntegracao(aviso);
+        gravarLogArquivo(FPasta, aviso);
+        Termina();
+        return;
+    }
     FIniciada = true;
     FThread.start(QThread::LowPriority);
 }
@@ -55,6 +67,7 @@ void TIntegracao::Termina()
     if (FTerminou)
         return;
     FTerminou = true;
+    FTrava.liberar(); // before the next integration, waiting on Terminado, asks for it
     Q_EMIT Terminado();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/travaexclusiva.h"
 #include "worker/janela.h"
 
 #include <QObject>
@@ -14,6 +15,9 @@ namespace talvoro {
 
 class SessaoBanco;
 class TThreadNFe_NFCe;
+
+// In the data folder: held by whichever program imports from it.
+inline constexpr const char* kArquivoTravaImportacao = "talvoro-importacao.lock";
 
 // The integration worker on a thread of its own, with its own event loop, timers and database
 // attachment. The window creates one when the integration is switched on; everything the
@@ -56,6 +60,9 @@ public:
     bool Parando() const { return FInterromper.load(); }
     // The thread has ended (or, stopped before it started, will never run).
     bool Terminou() const { return FTerminou; }
+    // Another integration (in this program or another one) imports from the same data folder:
+    // this one never started.
+    bool Recusada() const { return FRecusada; }
 
     const Credenciais& credenciais() const { return FCredenciais; }
 
@@ -77,6 +84,10 @@ private:
     Credenciais FCredenciais;
     bool FIniciada = false;
     bool FTerminou = false;
+    bool FRecusada = false;
+    QString FPasta;
+    // One importer per data folder: held from the start of the thread until it has ended.
+    TravaExclusiva FTrava;
     std::atomic<bool> FInterromper{false};
     JanelaEnfileirada FJanela;
     QThread FThread;

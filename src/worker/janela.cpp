@@ -42,6 +42,11 @@ void JanelaEnfileirada::MostraToken(const QString& token)
     Envia([token](IJanelaIntegracao& j) { j.MostraToken(token); });
 }
 
+void JanelaEnfileirada::MostraFalhaIntegracao(const QString& texto)
+{
+    Envia([texto](IJanelaIntegracao& j) { j.MostraFalhaIntegracao(texto); });
+}
+
 void JanelaEnfileirada::MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,
                                          bool aberta)
 {

@@ -38,6 +38,9 @@ public:
     virtual void MostraDiagnostico(const QString& texto) = 0;       // Memo1
     virtual void MostraPedido(const QString& texto) = 0;            // Memo2
     virtual void MostraToken(const QString& token) = 0;             // edtToken
+    // Why the integration cannot work (a refused token renewal, another program importing
+    // from the same data folder); empty once the reason has gone.
+    virtual void MostraFalhaIntegracao(const QString& texto) = 0;
     // _lblStatusLoja caption, the summary kept for the status dialog, and the open or closed
     // picture of _imgStatusLoja.
     virtual void MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,
@@ -65,6 +68,7 @@ public:
     void MostraDiagnostico(const QString& texto) override;
     void MostraPedido(const QString& texto) override;
     void MostraToken(const QString& token) override;
+    void MostraFalhaIntegracao(const QString& texto) override;
     void MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,
                           bool aberta) override;
     void ExibeAlerta(int quantidade, const QString& titulo) override;
@@ -86,6 +90,7 @@ public:
     void MostraDiagnostico(const QString& texto) override { memo1 = texto; }
     void MostraPedido(const QString& texto) override { memo2 = texto; }
     void MostraToken(const QString& t) override { token = t; }
+    void MostraFalhaIntegracao(const QString& texto) override { falhaIntegracao = texto; }
     void MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,
                           bool aberta) override
     {
@@ -105,7 +110,7 @@ public:
     TDM* dm = nullptr;
     int listasDoDia = 0, listasReabertas = 0;
 
-    QString ultimaAtualizacao, memo1, memo2, token, statusLegenda;
+    QString ultimaAtualizacao, memo1, memo2, token, statusLegenda, falhaIntegracao;
     StatusLojaResumo statusResumo;
     bool lojaAberta = false;
     int statusMostrados = 0;

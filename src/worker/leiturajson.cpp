@@ -66,11 +66,15 @@ QString texto(const Json& pai, const char* nome)
 Money numero(const Json& pai, const char* nome)
 {
     const Json* v = membro(pai, nome);
-    if (!v || !v->is_number())
+    if (!v || !(v->is_number() || v->is_string()))
         return {};
-    if (v->is_number_integer())
-        return Money::fromUnits(v->get<int64_t>());
-    return Money::fromDouble(v->get<double>());
+    if (v->is_number_integer() && !v->is_number_unsigned()) {
+        const int64_t n = v->get<int64_t>();
+        if (n > -conversao::kMaiorValor && n < conversao::kMaiorValor)
+            return Money::fromUnits(n);
+    }
+    // Any other spelling (a float, a big integer, a number written as text) as decimal text.
+    return conversao::decimal(textoDe(*v));
 }
 
 bool ehObjeto(const Json& pai, const char* nome)
@@ -101,15 +105,21 @@ QString semAspas(QString texto)
 
 Money decimalOuZero(const QString& texto)
 {
-    return Money::parse(semAspas(texto)).value_or(Money());
+    return semAspas(texto).trimmed().isEmpty() ? Money() : decimal(texto);
 }
 
 Money decimal(const QString& texto)
 {
     const auto valor = Money::parse(semAspas(texto));
-    if (!valor)
+    bool numero = false;
+    semAspas(texto).trimmed().toDouble(&numero); // a number too big for Money is still one
+    if (!valor && !numero)
         throw std::runtime_error("'" + texto.toStdString() +
                                  "' is not a valid floating point value");
+    if (!valor || *valor >= Money::fromUnits(kMaiorValor) ||
+        *valor <= Money::fromUnits(-kMaiorValor))
+        throw std::runtime_error("Valor '" + texto.toStdString() +
+                                 "' fora do limite que o banco guarda");
     return *valor;
 }
 

@@ -85,7 +85,7 @@ void TThreadNFe_NFCe::Polling()
         PollingDe(QString());
         return;
     }
-    for (qsizetype i = 0; i < merchants.size(); i += kMaximoMerchantsPolling)
+    for (qsizetype i = 0; i < merchants.size() && PodeChamarIFood(); i += kMaximoMerchantsPolling)
         PollingDe(merchants.mid(i, kMaximoMerchantsPolling).join(u','));
 }
 
@@ -117,29 +117,36 @@ void TThreadNFe_NFCe::PollingDe(const QString& merchants)
     rest->Execute();
 
     const QString& corpo = rest->FRestResponse.Content;
+    TrataRecusa(rest->FRestResponse.StatusCode, rest->FRestResponse.RetryAfter);
     if (rest->FRestResponse.StatusCode != 200) {
-        ifood::registrarRetorno(FDM, QStringLiteral("Retorno"), operacao, *rest,
-                                ifood::tabelas::polling());
+        ifood::registrarRetornoOuFalha(FDM, QStringLiteral("Retorno"), operacao, *rest,
+                                       ifood::tabelas::polling());
         return;
     }
 
-    std::optional<QString> texto;
+    std::optional<Json> json;
     try {
-        const Json json = rest->FRestResponse.JSONValue();
-        texto = formatado(json);
+        json = rest->FRestResponse.JSONValue();
+    } catch (const std::exception& e) {
+        // A broken reply: one row, one line, and the body as it came in the diagnostic box.
+        FDM.InsertLogs(0, 2, QStringLiteral("Retorno - ") + operacao, QString(),
+                       QStringLiteral("IFOOD - ") + operacao, QStringLiteral("N"),
+                       rest->TextoRetorno(QStringLiteral("Resposta inválida")));
+        GravaLogArquivo(QStringLiteral("Falha ao fazer polling... ") + QString::fromUtf8(e.what()) +
+                        corpo);
+        FJanela.MostraDiagnostico(corpo);
+        return;
+    }
+    try {
         ifood::registrarRetorno(FDM, QStringLiteral("Retorno"), operacao, *rest,
                                 ifood::tabelas::polling());
-        for (const EventoPolling& e : carregarEventos(json))
+        for (const EventoPolling& e : carregarEventos(*json))
             GuardaEventoOuDescarta(e);
     } catch (const std::exception& e) {
         GravaLogArquivo(QStringLiteral("Falha ao fazer polling... ") + QString::fromUtf8(e.what()) +
                         corpo);
     }
-
-    // A body that is not JSON raises here, for the cycle to log.
-    if (!texto)
-        texto = formatado(rest->FRestResponse.JSONValue());
-    FJanela.MostraDiagnostico(*texto);
+    FJanela.MostraDiagnostico(formatado(*json));
 }
 
 // iFood offers an unacknowledged event first on every poll: one that cannot be stored must
@@ -199,7 +206,8 @@ void TThreadNFe_NFCe::Acknowledgment()
     // answer does not hold back the requests after it: the first one is raised at the end.
     const QString operacao = QStringLiteral("Acknowledgment");
     std::optional<std::runtime_error> primeiraFalha;
-    for (size_t inicio = 0; inicio < pendentes.size(); inicio += kMaximoIdsAck) {
+    for (size_t inicio = 0; inicio < pendentes.size() && PodeChamarIFood();
+         inicio += kMaximoIdsAck) {
         const size_t fim = std::min(pendentes.size(), inicio + kMaximoIdsAck);
         const std::vector<QString> ids(pendentes.begin() + ptrdiff_t(inicio),
                                        pendentes.begin() + ptrdiff_t(fim));
@@ -215,8 +223,8 @@ void TThreadNFe_NFCe::Acknowledgment()
         rest->Execute();
 
         const auto& tabela = ifood::tabelas::acknowledgment();
-        if (!ifood::registrarRetorno(FDM, QStringLiteral("Resposta"), operacao, *rest, tabela))
-            continue;
+        TrataRecusa(rest->FRestResponse.StatusCode, rest->FRestResponse.RetryAfter);
+        ifood::registrarRetornoOuFalha(FDM, QStringLiteral("Resposta"), operacao, *rest, tabela);
         if (rest->FRestResponse.StatusCode == tabela.sucesso)
             MarcaEventosReconhecidos(ids);
         else if (!primeiraFalha)

@@ -79,6 +79,7 @@ int TThreadNFe_NFCe::ConfirmaPedidoAuto(int cdPedido, const QString& orderId)
     FConfirmacaoTentada.insert(cdPedido);
     const int status = ifood::enviaAcaoPedido(FDM, FToken, orderId, ifood::AcaoPedido::Confirmar,
                                               std::nullopt, FInterromper);
+    TrataRecusa(status);
     if (status == 202)
         FDM.Query("_qryUpdateStatusPedidoAceiteAut").param("cdpedido", cdPedido).executar();
     else if (recusaDefinitiva(status))
@@ -99,7 +100,7 @@ void TThreadNFe_NFCe::ConfirmaPendentes()
         const int cdPedido = int(pedido[u"cdpedido"].toInt());
         if (FConfirmacaoTentada.contains(cdPedido) || FConfirmacaoRecusada.contains(cdPedido))
             continue;
-        if (Interrompido())
+        if (Interrompido() || !PodeChamarIFood())
             break;
         algumConfirmado =
             ConfirmaPedidoAuto(cdPedido, pedido[u"reference"].toString()) == 202 || algumConfirmado;

@@ -18,17 +18,28 @@ void TThreadNFe_NFCe::StatusMerchants()
     const QString operacao = QStringLiteral("StatusMerchants");
     ifood::registrarEnvio(FDM, operacao, *rest);
     rest->Execute();
-    if (rest->FRestResponse.StatusCode != 200)
+    TrataRecusa(rest->FRestResponse.StatusCode, rest->FRestResponse.RetryAfter);
+    if (rest->FRestResponse.StatusCode != 200) {
+        static const ifood::TabelaStatus tabela{200, {}};
+        ifood::registrarRetornoOuFalha(FDM, QStringLiteral("Resposta"), operacao, *rest, tabela);
         return;
+    }
 
     const QString& corpo = rest->FRestResponse.Content;
     FJanela.MostraDiagnostico(corpo);
+    Json operacoes;
+    try {
+        operacoes = rest->FRestResponse.JSONValue();
+        if (!operacoes.is_array())
+            throw std::runtime_error("A resposta de status da loja não é uma lista JSON");
+    } catch (const std::exception&) {
+        FDM.InsertLogs(0, 2, QStringLiteral("Resposta - ") + operacao, QString(),
+                       QStringLiteral("IFOOD - ") + operacao, QStringLiteral("N"),
+                       rest->TextoRetorno(QStringLiteral("Resposta inválida")));
+        throw;
+    }
     FDM.InsertLogs(0, 2, QStringLiteral("Resposta - ") + operacao, QString(),
                    QStringLiteral("IFOOD - ") + operacao, QStringLiteral("S"), corpo);
-
-    const Json operacoes = rest->FRestResponse.JSONValue();
-    if (!operacoes.is_array())
-        throw std::runtime_error("A resposta de status da loja não é uma lista JSON");
 
     StatusLojaResumo r;
     for (const Json& op : operacoes) {

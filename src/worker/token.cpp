@@ -54,6 +54,19 @@ int64_t segundosDe(const Json& objeto, const char* nome)
                              " não é um número inteiro: " + v.dump());
 }
 
+// The reply as shown to the operator: a token's first characters are enough to tell two apart.
+Json comTokensMascarados(Json resposta)
+{
+    if (!resposta.is_object())
+        return resposta;
+    for (auto& [nome, valor] : resposta.items()) {
+        if (valor.is_string() &&
+            QString::fromStdString(nome).contains(u"token", Qt::CaseInsensitive))
+            valor = valor.get<std::string>().substr(0, 4) + "…";
+    }
+    return resposta;
+}
+
 } // namespace
 
 bool TThreadNFe_NFCe::GetToken()
@@ -96,12 +109,14 @@ bool TThreadNFe_NFCe::GetToken()
     rest->FRestRequest.AddFormField(QStringLiteral("refreshToken"), campos[3]);
     rest->Execute();
 
+    if (rest->FRestResponse.StatusCode == 429)
+        TrataRecusa(429, rest->FRestResponse.RetryAfter);
     if (rest->FRestResponse.StatusCode >= 400)
         throw std::runtime_error(rest->FRestResponse.Content.toStdString());
 
     const Json resposta = rest->FRestResponse.JSONValue();
-    FJanela.MostraDiagnostico(
-        QString::fromStdString(resposta.dump(4, ' ', false, Json::error_handler_t::replace)));
+    FJanela.MostraDiagnostico(QString::fromStdString(
+        comTokensMascarados(resposta).dump(4, ' ', false, Json::error_handler_t::replace)));
 
     const QString accessToken = textoDe(resposta, "accessToken");
     const QString refreshToken = textoDe(resposta, "refreshToken");

@@ -5,6 +5,9 @@
 #include "config/configuracao.h"
 #include "data/catalogo.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -241,25 +244,81 @@ void TThreadNFe_NFCe::CicloIFood()
     {
         const char16_t* prefixo;
         void (*executar)(TThreadNFe_NFCe&);
+        bool chamaIFood; // waits while iFood asked for a pause
+        bool usaToken;   // sends the access token: waits while none is in force
     };
     static const Passo passos[] = {
-        {u"Falha ao pegar Token... ", [](TThreadNFe_NFCe& w) { w.GetToken(); }},
-        {u"Falha ao fazer Polling... ", [](TThreadNFe_NFCe& w) { w.Polling(); }},
-        {u"Falha ao pegar  StatusMerchants... ", [](TThreadNFe_NFCe& w) { w.StatusMerchants(); }},
-        {u"Falha ao fazer GetOrder... ", [](TThreadNFe_NFCe& w) { w.GetOrder(); }},
+        {u"Falha ao pegar Token... ", [](TThreadNFe_NFCe& w) { w.PassoToken(); }, true, false},
+        {u"Falha ao fazer Polling... ", [](TThreadNFe_NFCe& w) { w.Polling(); }, true, true},
+        {u"Falha ao pegar  StatusMerchants... ", [](TThreadNFe_NFCe& w) { w.StatusMerchants(); },
+         true, true},
+        {u"Falha ao fazer GetOrder... ", [](TThreadNFe_NFCe& w) { w.GetOrder(); }, true, true},
         {u"Falha ao fazer GetPedidos_Aceitos_Cancelados_Confirmados... ",
-         [](TThreadNFe_NFCe& w) { w.GetPedidos_Aceitos_Cancelados_Confirmados(); }},
-        {u"Falha ao fazer Acknowledgment... ", [](TThreadNFe_NFCe& w) { w.Acknowledgment(); }},
+         [](TThreadNFe_NFCe& w) { w.GetPedidos_Aceitos_Cancelados_Confirmados(); }, false, false},
+        {u"Falha ao fazer Acknowledgment... ", [](TThreadNFe_NFCe& w) { w.Acknowledgment(); }, true,
+         true},
     };
     for (const Passo& passo : passos) {
         if (Interrompido())
             return;
+        if ((passo.chamaIFood && EmPausa()) || (passo.usaToken && FToken.isEmpty()))
+            continue;
         try {
             passo.executar(*this);
         } catch (const std::exception& e) {
             GravaLogArquivo(QString::fromUtf16(passo.prefixo) + QString::fromUtf8(e.what()));
         }
     }
+    try {
+        LimpezaDiaria();
+    } catch (const std::exception& e) {
+        GravaLogArquivo(QStringLiteral("Falha na limpeza diária... ") +
+                        QString::fromUtf8(e.what()));
+    }
+}
+
+void TThreadNFe_NFCe::PassoToken()
+{
+    try {
+        GetToken();
+    } catch (const std::exception& e) {
+        // The stored token is past its time or refused: sending it would only be refused.
+        FToken.clear();
+        FJanela.MostraFalhaIntegracao(QStringLiteral("Falha ao renovar o token do iFood: ") +
+                                      QString::fromUtf8(e.what()).left(200));
+        FFalhaIntegracaoMostrada = true;
+        throw;
+    }
+    if (FFalhaIntegracaoMostrada) {
+        FJanela.MostraFalhaIntegracao(QString());
+        FFalhaIntegracaoMostrada = false;
+    }
+}
+
+bool TThreadNFe_NFCe::TrataRecusa(int status, const QString& retryAfter)
+{
+    if (status == 401) {
+        FDM.ExpiraTokenBD();
+        if (!FToken.isEmpty())
+            GravaLogArquivo(QStringLiteral("Token recusado pelo iFood (401): um novo será pedido"));
+        FToken.clear();
+        return true;
+    }
+    if (status != 429) {
+        if (status > 0 && status < 400)
+            FLimitesSeguidos = 0;
+        return false;
+    }
+    // Retry-After when iFood gives it, otherwise 30 s doubling up to 10 min.
+    constexpr int kPausaMaxima = 600;
+    ++FLimitesSeguidos;
+    const std::optional<int> pedido = ifood::segundosRetryAfter(retryAfter);
+    const int segundos = pedido ? std::clamp(*pedido, 1, 3600)
+                                : std::min(kPausaMaxima, 30 << std::min(FLimitesSeguidos - 1, 5));
+    FPausaAte = FRelogio().addSecs(segundos);
+    GravaLogArquivo(QStringLiteral("O iFood pediu para aguardar (429): chamadas suspensas por %1 s")
+                        .arg(segundos));
+    return true;
 }
 
 bool TThreadNFe_NFCe::VerificaInternet()
@@ -309,6 +368,27 @@ void TThreadNFe_NFCe::LerConfiguracao()
     FAceitaPedidoAuto = c.aceitaPedidoAuto;
     FAdcComoProd = c.adcComoProd;
     FImprimeViaEntregadorAut = c.imprimeViaEntregadorAut;
+    FDiasRetencao = c.diasRetencao;
+}
+
+void TThreadNFe_NFCe::LimpezaDiaria()
+{
+    const QDateTime agoraRelogio = FRelogio();
+    if (FUltimaLimpeza == agoraRelogio.date())
+        return;
+    FUltimaLimpeza = agoraRelogio.date();
+    const QDateTime limite = agoraRelogio.addDays(-FDiasRetencao);
+    FDM.Query("_qryApagaLogsAntigos").param("limite", limite).executar();
+    int arquivos = 0;
+    for (const QFileInfo& f : QDir(FDM.PastaArqLog()).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (f.lastModified() < limite && QFile::remove(f.absoluteFilePath()))
+            ++arquivos;
+    }
+    if (arquivos > 0)
+        GravaLogArquivo(QStringLiteral("Limpeza diária: %1 arquivos de pedido com mais de %2 "
+                                       "dias removidos")
+                            .arg(arquivos)
+                            .arg(FDiasRetencao));
 }
 
 void TThreadNFe_NFCe::GravaLogArquivo(const QString& texto) const

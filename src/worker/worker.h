@@ -73,10 +73,22 @@ public:
     // A TCP connection to the configured iFood host, with a short time-out; never raises.
     bool VerificaInternet();
     void LerConfiguracao();
+    // Once a day (by FRelogio): log rows and order files older than FDiasRetencao days go.
+    void LimpezaDiaria();
     void GravaLogArquivo(const QString& texto) const;
 
     // Cycle steps.
     bool GetToken();
+    // The token step as the cycle runs it: a failed renewal leaves no token in force and is
+    // shown to the operator, and calls that need one wait for the next cycle.
+    void PassoToken();
+    // Whatever a call answered, a refusal of the token (401) makes the stored one count as
+    // expired, and a "too many requests" (429) pauses every call until Retry-After (or a
+    // growing wait) has passed. True for either.
+    bool TrataRecusa(int status, const QString& retryAfter = {});
+    // Calls to iFood may go out: a token is in force and no pause asked for by iFood is on.
+    bool PodeChamarIFood() const { return !FToken.isEmpty() && !EmPausa(); }
+    bool EmPausa() const { return FPausaAte && FRelogio() < *FPausaAte; }
     void Polling();
     void StatusMerchants();
     void GetOrder();
@@ -111,8 +123,11 @@ public:
     bool FAceitaPedidoAuto = false;
     bool FImprimeViaEntregadorAut = false;
     bool FAdcComoProd = false;
-    // The time the order import's back-off reads; tests set their own.
+    int FDiasRetencao = 90;
+    // The time the order import's back-off and the pause after a 429 read; tests set their own.
     std::function<QDateTime()> FRelogio = agora;
+    // Until when iFood asked not to be called (429); none when no pause is on.
+    std::optional<QDateTime> FPausaAte;
 
     SessaoBanco& DM() { return FDM; }
 
@@ -154,6 +169,9 @@ private:
     std::vector<QString> FEventosDescartados;
     std::set<int> FConfirmacaoTentada;  // orders whose confirmation this run has sent
     std::set<int> FConfirmacaoRecusada; // orders whose confirmation iFood refused for good
+    int FLimitesSeguidos = 0;           // 429 answers in a row, for the growing pause
+    bool FFalhaIntegracaoMostrada = false;
+    std::optional<QDate> FUltimaLimpeza;
 };
 
 } // namespace talvoro

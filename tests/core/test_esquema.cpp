@@ -215,9 +215,19 @@ std::string procedimentoDaVersao2()
     return sql;
 }
 
+// A database made at version 7, before an iFood id could be stored only once.
+void voltaParaVersao7(Conexao& con)
+{
+    for (const char* sql : {"drop index ix_ifood_pedidos_reference",
+                            "create index ix_ifood_pedidos_reference on ifood_pedidos (reference)",
+                            "update versao_esquema set versao = 7"})
+        con.executarDireto(sql);
+}
+
 // A database made at version 6, before every order event reached the board.
 void voltaParaVersao6(Conexao& con)
 {
+    voltaParaVersao7(con);
     for (const char* sql :
          {"drop table ifood_disputas", "drop index ix_ifood_polling_aviso",
           "alter table ifood_polling drop metadados", "alter table ifood_polling drop statusaviso",
@@ -412,6 +422,37 @@ TEST_F(Esquema, AVersion4DatabaseKeepsTheOrderDetailsOfItsOrdersToCome)
         novo);
     // The list's procedure still answers with its own columns.
     EXPECT_EQ(listaDoDia(1), std::vector<int64_t>{antigo});
+}
+
+// Orders already doubled keep every row; the copies' ids are marked so that the index holds,
+// and from then on a second row of an id is refused.
+TEST_F(Esquema, AVersion7DatabaseGetsOneOrderPerIFoodId)
+{
+    voltaParaVersao7(con);
+    const auto insere = [this](const char* reference, const char* curto) {
+        Instrucao(con, "insert into ifood_pedidos (reference, shortreference, statuspedido, "
+                       "datapedido) values (:r, :s, 'PEA', current_timestamp)")
+            .param("r", QString::fromLatin1(reference))
+            .param("s", QString::fromLatin1(curto))
+            .executar();
+    };
+    insere("ord-a", "1");
+    insere("ord-a", "2");
+    insere("ord-a", "3");
+    insere("ord-b", "4");
+    for (const std::string& passo : data::passosAtualizacao(7))
+        con.executarDireto(passo);
+    EXPECT_EQ(versaoGravada(con), data::kVersaoEsquema);
+
+    const Resultado r =
+        Instrucao(con, "select reference from ifood_pedidos order by cdpedido").abrir();
+    ASSERT_EQ(r.tamanho(), 4u);
+    EXPECT_EQ(r.linhas[0][u"reference"].toString(), u"ord-a");
+    EXPECT_TRUE(r.linhas[1][u"reference"].toString().startsWith(u"ord-a#duplicado-"));
+    EXPECT_TRUE(r.linhas[2][u"reference"].toString().startsWith(u"ord-a#duplicado-"));
+    EXPECT_NE(r.linhas[1][u"reference"].toString(), r.linhas[2][u"reference"].toString());
+    EXPECT_EQ(r.linhas[3][u"reference"].toString(), u"ord-b");
+    EXPECT_THROW(insere("ord-b", "5"), fb::Erro);
 }
 
 // A body the point-of-sale side supplied for the list procedure is its own: the upgrade leaves

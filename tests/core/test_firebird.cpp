@@ -340,7 +340,7 @@ TEST(PastaLock, TakesTheGroupOfItsFolderAndHandsItDown)
     ASSERT_EQ(::stat(QFile::encodeName(lock).constData(), &info), 0);
     EXPECT_EQ(info.st_gid, grupo);
     EXPECT_TRUE(info.st_mode & S_ISGID);
-    EXPECT_EQ(info.st_mode & 0777, 0777u);
+    EXPECT_EQ(info.st_mode & 0777, 0770u); // closed to users outside the group
 
     // A file made inside by anyone gets that group, so the others in it may open it.
     QFile f(lock + QStringLiteral("/fb_init"));

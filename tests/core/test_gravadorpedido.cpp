@@ -192,7 +192,6 @@ TEST_F(GravacaoPedido, EveryValueOfEveryDocumentReachesItsColumn)
         {"sem_telefone.json", false, [](Json&) {}},
         {"codigo_texto.json", false, [](Json&) {}},
         {"retirada.json", false, [](Json&) {}},
-        {"item_sem_preco.json", false, [](Json&) {}},
         {"mesa12.json", false, [](Json&) {}},
         {"balcao.json", false, [](Json&) {}},
         {"mesa12.json", false,

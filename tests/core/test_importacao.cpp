@@ -312,25 +312,25 @@ TEST_F(Importacao, CashChangeFeesAndCouponsOfAMixedPayment)
     EXPECT_EQ(pedido(cdDe(dinheiroPorUltimo))[u"seqdelivery"].toInt(), 2);
 }
 
-TEST_F(Importacao, UnreadableItemsAreSkippedAndLogged)
+// An order missing one of its lines is not stored: its event waits, with the reason the
+// board shows on its error card.
+TEST_F(Importacao, AnOrderWithAnUnreadableItemWaitsWithItsReason)
 {
     const QString id = colocarPedido(QStringLiteral("item_sem_preco.json"));
     const QString codigoTexto = colocarPedido(QStringLiteral("codigo_texto.json"));
     executar("insert into tb_produto (cdproduto, descricao) values (1001, 'AGUA C/ GAS 500ML')");
     worker->GetOrder();
 
-    // The item without a price leaves a gap in the numbers; its option is stored; the item
-    // whose quantity is no number takes its option with it.
-    conferirItens(itens(cdDe(id)), {{1, 77, 301, "Limao", "S", 3, "0.5", "1.5"},
-                                    {3, 303, 0, "Suco de laranja", "N", 1, "7", "7"}});
-    EXPECT_EQ(
-        linhasLogTexto(),
-        (QStringList{
-            QStringLiteral("Falha ao gravar produtos... 'n/d' is not a valid floating "
-                           "point value"),
-            QStringLiteral("Falha ao gravar produtos... 'duas' is not a valid integer value"),
-            QStringLiteral("Falha ao gravar subprodutos... 'duas' is not a valid integer value")}));
-    EXPECT_EQ(pedido(cdDe(id))[u"subtotal"].toMoney(), m("31"));
+    EXPECT_EQ(cdDe(id), 0);
+    EXPECT_EQ(integrado(id), QStringLiteral("N"));
+    const fb::Linha falha = falhaDe(id);
+    EXPECT_EQ(falha[u"tentativas"].toInt(), 1);
+    EXPECT_TRUE(falha[u"ultimoerro"].toString().contains(u"'n/d' is not a valid floating point"))
+        << falha[u"ultimoerro"].toString().toStdString();
+    ASSERT_FALSE(linhasLogTexto().isEmpty());
+    EXPECT_EQ(linhasLogTexto().first(),
+              QStringLiteral("Falha ao gravar produtos... 'n/d' is not a valid floating "
+                             "point value"));
 
     // A code that is no number is stored as 0 and listed under its iFood name.
     conferirItens(itens(cdDe(codigoTexto)),
@@ -443,13 +443,16 @@ TEST_F(Importacao, FailedFetchesLeaveTheEventForTheNextCycle)
         << texto[0].toStdString();
     EXPECT_TRUE(texto[1].startsWith(QStringLiteral("Falha ao fazer GetOrder... ")));
     EXPECT_TRUE(texto[1].contains(lista)) << texto[1].toStdString();
-    // The 404 has no reply row; the reply that is not JSON is kept, marked as a failure.
+    // The 404 and the reply that is not JSON are kept, marked as failures.
     const fb::Resultado rows =
         consultar("select acao, statuslog, recebido from logs where acao = 'Retorno - GetOrder' "
                   "order by cdlog");
-    ASSERT_EQ(rows.tamanho(), 3u);
+    ASSERT_EQ(rows.tamanho(), 4u);
     EXPECT_EQ(rows.linhas[0][u"statuslog"].toString(), QStringLiteral("N"));
-    EXPECT_EQ(rows.linhas[0][u"recebido"].toString(), QStringLiteral("<html>Bad gateway</html>"));
+    EXPECT_TRUE(rows.linhas[0][u"recebido"].toString().startsWith(u"StatusCode: 404\rNot Found"));
+    EXPECT_EQ(rows.linhas[1][u"statuslog"].toString(), QStringLiteral("N"));
+    EXPECT_TRUE(rows.linhas[1][u"recebido"].toString().endsWith(
+        QStringLiteral("<html>Bad gateway</html>")));
 
     const struct
     {
@@ -929,6 +932,7 @@ TEST_F(Importacao, AnOrderWhoseConfirmationWasPutOffIsConfirmedLater)
         EXPECT_EQ(statusDe(cdDe(orderId)), QStringLiteral("PNA"));
 
         sim.limparRequisicoes();
+        avancar(60); // past the pause a 429 asks for
         worker->GetOrder();
         const auto reqs = sim.requisicoes();
         ASSERT_EQ(reqs.size(), caso.deNovo ? 1u : 0u);

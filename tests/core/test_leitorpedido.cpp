@@ -905,3 +905,69 @@ TEST(LerPedido, AnythingButAnObjectIsRefused)
 }
 
 } // namespace
+
+// Hostile spellings of the amounts: a number written as text is the same number; an amount
+// the database cannot hold, or no number at all, is refused with its reason, never taken as 0.
+TEST(LeitorPedido, ValoresComoTextoOuForaDoLimite)
+{
+    const struct
+    {
+        const char* caso;
+        std::function<void(Json&)> mudar;
+        const char* erro; // the reader raises with this in its message; nullptr: it reads
+        std::function<void(const TIFoodRecord&)> conferir;
+    } casos[] = {
+        {"patrocinio em texto",
+         [](Json& d) { d["benefits"][0]["sponsorshipValues"][0]["value"] = "10.00"; }, nullptr,
+         [](const TIFoodRecord& r) {
+             ASSERT_EQ(r.desconto.pagosPeloIFood.size(), 1u);
+             EXPECT_EQ(r.desconto.pagosPeloIFood[0], Money::fromUnits(10));
+             EXPECT_EQ(r.desconto.soma, Money::fromUnits(10));
+         }},
+        {"taxa em texto",
+         [](Json& d) { d["additionalFees"] = Json::parse(R"([{"value":"2.50"}])"); }, nullptr,
+         [](const TIFoodRecord& r) { EXPECT_EQ(r.taxaAdicional, Money::fromRaw(25000)); }},
+        {"pagamento em texto", [](Json& d) { d["payments"]["methods"][0]["value"] = "89.89"; },
+         nullptr,
+         [](const TIFoodRecord& r) {
+             EXPECT_EQ(r.pagamentos.at(0).valor, Money::fromRaw(898900));
+         }},
+        {"pagamento 1e15",
+         [](Json& d) { d["payments"]["methods"][0]["value"] = 1e15; },
+         "fora do limite",
+         {}},
+        {"patrocinio 1e15",
+         [](Json& d) { d["benefits"][0]["sponsorshipValues"][0]["value"] = 1e15; },
+         "fora do limite",
+         {}},
+        {"taxa ilegivel",
+         [](Json& d) { d["additionalFees"] = Json::parse(R"([{"value":"x"}])"); },
+         "not a valid floating point value",
+         {}},
+        {"preco 1e15", [](Json& d) { d["items"][0]["unitPrice"] = 1e15; }, nullptr,
+         [](const TIFoodRecord& r) {
+             EXPECT_TRUE(r.linhas.at(0).aviso.contains(u"fora do limite"))
+                 << r.linhas.at(0).aviso.toStdString();
+         }},
+        {"total 1e15", [](Json& d) { d["total"]["orderAmount"] = 1e15; }, nullptr,
+         [](const TIFoodRecord& r) {
+             EXPECT_FALSE(r.totais.has_value());
+             EXPECT_TRUE(r.avisoTotais.contains(u"fora do limite"));
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Json doc = documento("delivery_cartao.json");
+        c.mudar(doc);
+        if (c.erro) {
+            try {
+                ler(doc);
+                ADD_FAILURE() << "read without error";
+            } catch (const std::exception& e) {
+                EXPECT_NE(std::string(e.what()).find(c.erro), std::string::npos) << e.what();
+            }
+            continue;
+        }
+        c.conferir(ler(doc));
+    }
+}

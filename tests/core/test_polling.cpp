@@ -129,7 +129,7 @@ TEST_F(PollingTeste, CodigosDeFalhaSoEscrevemALinhaDeRetorno)
     const struct
     {
         int status;
-        const char16_t* texto; // nullptr: a code the call does not handle
+        const char16_t* texto;
         const char16_t* statusLog;
     } casos[] = {
         {204, u"No pending events found.", u"S"},
@@ -137,8 +137,9 @@ TEST_F(PollingTeste, CodigosDeFalhaSoEscrevemALinhaDeRetorno)
         {404, u"Not Found.", u"N"},
         {413, u"The request would query too many merchants (maximum is 100).", u"N"},
         {500, u"Internal Server Error", u"N"},
-        {401, nullptr, nullptr},
-        {503, nullptr, nullptr},
+        {503, u"Service Unavailable", u"N"},
+        {429, u"Too Many Requests", u"N"},
+        {401, u"Unauthorized", u"N"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.status);
@@ -162,8 +163,15 @@ TEST_F(PollingTeste, CodigosDeFalhaSoEscrevemALinhaDeRetorno)
                                             QString::fromStdString(corpo));
         }
         EXPECT_EQ(c.janela.memo1, u"antes");
+        c.worker.FPausaAte.reset(); // past the pause a 429 asks for
     }
-    EXPECT_TRUE(c.amb.logTexto().isEmpty());
+    // The refused token is noted; nothing else goes to the text log.
+    EXPECT_EQ(
+        c.amb.linhasLogTexto(),
+        (QStringList{QStringLiteral("O iFood pediu para aguardar (429): chamadas suspensas "
+                                    "por 30 s"),
+                     QStringLiteral("Token recusado pelo iFood (401): um novo será pedido")}));
+    EXPECT_TRUE(c.worker.FToken.isEmpty());
 }
 
 TEST_F(PollingTeste, RespostasMalFormadas)
@@ -178,7 +186,8 @@ TEST_F(PollingTeste, RespostasMalFormadas)
     } casos[] = {
         {"[]", true, nullptr, false, {}},
         {R"({"id":"a"})", true, "Falha ao fazer polling... ", false, {}},
-        {"<html>erro</html>", false, "Falha ao fazer polling... ", true, {}},
+        // Logged once (its row marked "N" and one line), shown as it came, nothing raised.
+        {"<html>erro</html>", true, "Falha ao fazer polling... ", false, {}},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.corpo);
@@ -405,11 +414,14 @@ TEST_F(PollingTeste, FalhaDoReconhecimentoDeixaOsEventosPendentes)
                                         QString::fromUtf16(caso.texto) + u"\r\rcorpo da falha"_s);
     }
 
-    // A code the call does not handle: only the request row, nothing marked, nothing raised.
+    // Any other failure code also has its row and raises; nothing is marked.
     c.amb.dm.ExecSQL(QStringLiteral("delete from logs"));
-    c.s.sim.forcarResposta("POST", kAck, 401, "x");
-    EXPECT_NO_THROW(c.worker.Acknowledgment());
-    EXPECT_EQ(linhasLogs(c.amb.dm).size(), 1u);
+    c.s.sim.forcarResposta("POST", kAck, 503, "x");
+    EXPECT_THROW(c.worker.Acknowledgment(), std::exception);
+    const auto logs = linhasLogs(c.amb.dm);
+    ASSERT_EQ(logs.size(), 2u);
+    EXPECT_EQ(logs[1].statuslog, u"N");
+    EXPECT_EQ(logs[1].recebido, u"StatusCode: 503\rService Unavailable\r\rx");
     EXPECT_EQ(ids("N").size(), 3u);
 
     // In the cycle, the failure becomes its text log line.

@@ -97,9 +97,11 @@ TEST_F(StatusLoja, FailuresKeepWhatTheToolbarShowed)
     worker->StatusMerchants();
     ASSERT_EQ(janela.statusMostrados, 1);
 
-    // An expired token: silent.
+    // An expired token: its reply row, nothing shown.
     sim.forcarResposta("GET", caminho, 401, R"({"code":"Unauthorized"})");
     worker->StatusMerchants();
+    EXPECT_TRUE(worker->FToken.isEmpty());
+    worker->FToken = QStringLiteral("token-de-teste"); // as the next token step would
     // Answers that cannot be read raise; the cycle logs them.
     for (const char* corpo :
          {R"({"available": true})", "[{\"available\": true, \"validations\": []}]",
@@ -115,7 +117,7 @@ TEST_F(StatusLoja, FailuresKeepWhatTheToolbarShowed)
     for (const fb::Linha& l : logs().linhas)
         acoes << l[u"acao"].toString().section(u' ', 0, 0);
     EXPECT_EQ(acoes, (QStringList{QStringLiteral("Envio"), QStringLiteral("Resposta"),
-                                  QStringLiteral("Envio"), // the 401
+                                  QStringLiteral("Envio"), QStringLiteral("Resposta"), // 401
                                   QStringLiteral("Envio"), QStringLiteral("Resposta"),
                                   QStringLiteral("Envio"), QStringLiteral("Resposta"),
                                   QStringLiteral("Envio"), QStringLiteral("Resposta"),

@@ -145,8 +145,12 @@ TEST_F(GetTokenTeste, TokenVencidoERenovado)
 
     // The window keeps the previous token until the next cycle takes the new row.
     EXPECT_EQ(c.janela.token, u"tok-velho");
-    EXPECT_TRUE(c.janela.memo1.contains(u"\n    \"accessToken\": \""_s + c.worker.FToken + u'"'))
+    // The diagnostic box shows the reply with its tokens masked.
+    EXPECT_TRUE(c.janela.memo1.contains(u"\n    \"accessToken\": \""_s + c.worker.FToken.left(4) +
+                                        u"…\""_s))
         << c.janela.memo1.toStdString();
+    EXPECT_FALSE(c.janela.memo1.contains(c.worker.FToken));
+    EXPECT_FALSE(c.janela.memo1.contains(c.worker.FRefreshToken));
     EXPECT_TRUE(linhasLogs(c.amb.dm).empty());
 
     EXPECT_TRUE(c.worker.GetToken());

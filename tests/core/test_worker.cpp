@@ -101,22 +101,20 @@ TEST(Worker, CicloNaThreadPrincipalComPassosGuardadosUmAUm)
         QStringList linhas;                // text log lines, each its start
         size_t reconhecidos;               // ids the server saw acknowledged
     } casos[] = {
-        // No token row: the token step fails, polling and acknowledgment still run.
+        // No token row: the token step fails, and nothing goes out with a token that is no
+        // longer in force.
         {false,
          nullptr,
          0,
-         {"POST /authentication/v1.0/oauth/token", "GET /order/v1.0/events:polling",
-          "GET /merchant/v1.0/merchants//status", "GET /order/v1.0/orders/ord-1",
-          "POST /order/v1.0/events/acknowledgment"},
+         {"POST /authentication/v1.0/oauth/token"},
          {QStringLiteral("Falha ao pegar Token... {\"error\"")},
-         2},
+         0},
         {true,
          "<html>",
          500,
          {"GET /order/v1.0/events:polling", "GET /merchant/v1.0/merchants//status",
           "POST /order/v1.0/events/acknowledgment"},
          {QStringLiteral("Falha ao fazer polling... "),
-          QStringLiteral("Falha ao fazer Polling... "),
           QStringLiteral("Falha ao fazer Acknowledgment... falhou")},
          0},
     };

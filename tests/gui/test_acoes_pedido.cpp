@@ -283,6 +283,15 @@ TEST_F(AcoesPedido, AsTresChamadasPorStatusDaResposta)
                 EXPECT_EQ(depois[u"statuspedido"].toString(), p.status);
                 break;
             case NaoAutorizado:
+                // Refused too, and its trace kept.
+                ASSERT_EQ(rows.size(), 2u);
+                EXPECT_EQ(rows[1].statuslog, u"N");
+                EXPECT_TRUE(rows[1].recebido.startsWith(u"StatusCode: 401\rUnauthorized\r\r"))
+                    << rows[1].recebido.toStdString();
+                EXPECT_TRUE(dialogos.vistos.isEmpty());
+                EXPECT_EQ(depois[u"statuspedido"].toString(), p.status);
+                EXPECT_EQ(depois[QString::fromLatin1(c.flag)].toString(), u"N");
+                break;
             case SemRede:
                 EXPECT_EQ(rows.size(), 1u);
                 EXPECT_TRUE(dialogos.vistos.isEmpty());

@@ -95,6 +95,7 @@ struct Forcamento
     int vezes = 1;
     std::chrono::milliseconds atraso{};
     bool pendurar = false;
+    std::string retryAfter; // Retry-After header of the forced answer, none when empty
 };
 
 struct CodigoUsuario
@@ -1048,6 +1049,7 @@ struct IFoodSim::Impl
     void tratar(const httplib::Request& req, httplib::Response& res)
     {
         Resposta r;
+        std::string retryAfter;
         if (req.path.rfind("/sim/", 0) == 0) {
             r = controlar(req);
         } else {
@@ -1073,6 +1075,8 @@ struct IFoodSim::Impl
             }
             cv.notify_all();
             bool respondido = false;
+            if (f)
+                retryAfter = f->retryAfter;
             if (f) {
                 std::unique_lock g(mtx);
                 if (f->pendurar) {
@@ -1103,6 +1107,8 @@ struct IFoodSim::Impl
                 }
         }
         res.status = r.status;
+        if (!retryAfter.empty())
+            res.set_header("Retry-After", retryAfter);
         if (!r.corpo.empty())
             res.set_content(r.corpo, r.tipo.c_str());
         else if (!r.tipo.empty() && r.status != 204)
@@ -1420,8 +1426,25 @@ void IFoodSim::forcarResposta(std::string metodo, std::string caminho, int statu
     if (vezes == 0)
         return;
     std::lock_guard g(d->mtx);
-    d->forcamentos.push_back(
-        {std::move(metodo), std::move(caminho), status, std::move(corpo), vezes, atraso, false});
+    d->forcamentos.push_back({std::move(metodo),
+                              std::move(caminho),
+                              status,
+                              std::move(corpo),
+                              vezes,
+                              atraso,
+                              false,
+                              {}});
+}
+
+void IFoodSim::forcarLimite(std::string metodo, std::string caminho, std::string retryAfter,
+                            int vezes)
+{
+    if (vezes == 0)
+        return;
+    std::lock_guard g(d->mtx);
+    d->forcamentos.push_back({std::move(metodo), std::move(caminho), 429,
+                              R"({"code":"TooManyRequests","message":"Rate limit exceeded"})",
+                              vezes, std::chrono::milliseconds{}, false, std::move(retryAfter)});
 }
 
 void IFoodSim::atrasarResposta(std::string metodo, std::string caminho,
@@ -1435,8 +1458,14 @@ void IFoodSim::pendurar(std::string metodo, std::string caminho, int vezes)
     if (vezes == 0)
         return;
     std::lock_guard g(d->mtx);
-    d->forcamentos.push_back(
-        {std::move(metodo), std::move(caminho), 0, {}, vezes, std::chrono::milliseconds{}, true});
+    d->forcamentos.push_back({std::move(metodo),
+                              std::move(caminho),
+                              0,
+                              {},
+                              vezes,
+                              std::chrono::milliseconds{},
+                              true,
+                              {}});
 }
 
 void IFoodSim::liberarPendurados()

@@ -119,6 +119,9 @@ public:
     // never) it is dropped and normal handling resumes.
     void forcarResposta(std::string metodo, std::string caminho, int status, std::string corpo = {},
                         int vezes = 1, std::chrono::milliseconds atraso = {});
+    // A 429 answer carrying Retry-After (none when empty).
+    void forcarLimite(std::string metodo, std::string caminho, std::string retryAfter,
+                      int vezes = 1);
     // Normal handling, after a delay.
     void atrasarResposta(std::string metodo, std::string caminho, std::chrono::milliseconds atraso,
                          int vezes = 1);

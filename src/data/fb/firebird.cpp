@@ -145,7 +145,8 @@ void prepararPastaLock(const QString& pasta)
             ::chown(caminho.constData(), uid_t(-1), pai.st_gid) != 0)
             qInfo("lock folder keeps its owner's group");
     }
-    ::chmod(caminho.constData(), S_ISGID | S_IRWXU | S_IRWXG | S_IRWXO);
+    // Nobody outside the group may delete or replace the lock files the engine relies on.
+    ::chmod(caminho.constData(), S_ISGID | S_IRWXU | S_IRWXG);
 }
 
 namespace {
