@@ -11,7 +11,7 @@ QByteArray documento(const char* extra)
         "customer": {"ordersCountOnMerchant": 3}, "merchant": {},
         "payments": {"methods": [{"method": "CASH", "value": 10, "cash": {}}]},
         "items": [{"name": "A", "quantity": 2, "unitPrice": "10.5", "totalPrice": 21,
-                   "discount": "x", "externalCode": "abc"}])") +
+                   "discount": "1.5", "externalCode": "abc"}])") +
            extra + "}";
 }
 
@@ -30,7 +30,7 @@ TEST(DetalhePedido, ReadsTheDocumentAndStopsAtTheFirstUnreadableMember)
     ASSERT_EQ(d.itens.size(), 1u);
     EXPECT_EQ(d.itens[0],
               (ItemDetalhe{1, QStringLiteral("A"), 2, *Money::parse(std::string_view("10.5")),
-                           Money(), Money::fromUnits(21), 0}));
+                           *Money::parse(std::string_view("1.5")), Money::fromUnits(21), 0}));
 
     // The top-level count comes first.
     EXPECT_EQ(leDetalhePedido(documento(R"(, "ordersCountOnMerchant": 9)"))

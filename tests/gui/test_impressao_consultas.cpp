@@ -85,10 +85,13 @@ struct JanelaImpressao : ::testing::Test
     }
     ~JanelaImpressao() override { qputenv("TALVORO_IMPRESSAO", anterior); }
 
+    int pedidosInseridos = 0;
     int pedidoComItens()
     {
         PedidoTeste p;
         p.shortReference = QStringLiteral("4821");
+        // Each order its own iFood id: an id is stored once.
+        p.reference = QStringLiteral("ref-4821-%1").arg(++pedidosInseridos);
         p.subtotal = reais("42.5");
         p.totalprice = reais("42.5");
         p.changefor = reais("50");
