@@ -12,7 +12,7 @@ pacotes=(
     fonts-liberation2 fonts-wine
 )
 if [[ "${1:-}" == "--testes" ]]; then
-    pacotes+=(xvfb xauth)
+    pacotes+=(xvfb xauth clang-14 libclang-rt-14-dev)
 fi
 
 faltando=()
