@@ -22,7 +22,8 @@ cd "$pasta/achados"
 inicio=$(date +%s)
 status=0
 "$pasta/build/fuzz_leitor" -max_total_time="$segundos" -timeout=10 -rss_limit_mb=2048 \
-    -fork="$trabalhos" -print_funcs=0 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+    -fork="$trabalhos" -print_funcs=0 -dict="$fonte/fuzz/leitor.dict" \
+    -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -artifact_prefix="$pasta/achados/" "$pasta/corpus" 2>&1 | tee "$pasta/ultima.log" |
     grep -E '^#|ERROR|SUMMARY|exceção|fuzz target exited' || status=$?
 echo "tempo: $(($(date +%s) - inicio)) s, entradas no corpus: $(ls "$pasta/corpus" | wc -l)"

@@ -11,7 +11,8 @@ file(REMOVE_RECURSE ${PASTA}/corpus)
 file(GLOB sementes ${FONTE}/tests/dados/pedidos/*.json ${FONTE}/tools/ifood-sim/exemplos/*.json)
 file(COPY ${sementes} ${regressao} DESTINATION ${PASTA}/corpus)
 execute_process(COMMAND ${ALVO} -max_total_time=${SEGUNDOS} -timeout=10 -rss_limit_mb=2048
-                        -print_final_stats=1 -artifact_prefix=${PASTA}/ ${PASTA}/corpus
+                        -print_final_stats=1 -dict=${FONTE}/fuzz/leitor.dict
+                        -artifact_prefix=${PASTA}/ ${PASTA}/corpus
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "O fuzzer achou uma falha; a entrada está em ${PASTA}")
