@@ -20,11 +20,10 @@ cp -n "$fonte"/tests/dados/pedidos/*.json "$fonte"/tools/ifood-sim/exemplos/*.js
 
 cd "$pasta/achados"
 inicio=$(date +%s)
-status=0
 "$pasta/build/fuzz_leitor" -max_total_time="$segundos" -timeout=10 -rss_limit_mb=2048 \
     -fork="$trabalhos" -print_funcs=0 -dict="$fonte/fuzz/leitor.dict" \
     -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -artifact_prefix="$pasta/achados/" "$pasta/corpus" 2>&1 | tee "$pasta/ultima.log" |
-    grep -E '^#|ERROR|SUMMARY|exceção|fuzz target exited' || status=$?
+    grep -E '^#|ERROR|SUMMARY|exceção|fuzz target exited' || true
 echo "tempo: $(($(date +%s) - inicio)) s, entradas no corpus: $(ls "$pasta/corpus" | wc -l)"
 echo "achados: $(ls "$pasta/achados" | grep -cE '^(crash|timeout|oom|leak)-' || true)"
