@@ -2,8 +2,9 @@
 # Runs the fuzz target over the order reader and the polling reply reader for a given time.
 #   bench/fuzz.sh SECONDS [WORK_FOLDER]
 # Builds fuzz/ with clang++-14 in WORK_FOLDER/build (default /tmp/talvoro-fuzz), seeds
-# WORK_FOLDER/corpus with the test orders, the simulator's examples and the regression inputs,
-# and runs on it; what it finds lands in WORK_FOLDER/achados. Uses every core unless JOBS says.
+# WORK_FOLDER/corpus with the test orders, the simulator's examples, fuzz/sementes (a polling
+# reply) and the regression inputs, and runs on it; what it finds lands in WORK_FOLDER/achados.
+# Uses every core unless JOBS says.
 set -euo pipefail
 
 segundos=${1:?uso: bench/fuzz.sh SEGUNDOS [PASTA_TRABALHO]}
@@ -16,7 +17,7 @@ cmake -S "$fonte/fuzz" -B "$pasta/build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-1
     -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$pasta/build" >/dev/null
 cp -n "$fonte"/tests/dados/pedidos/*.json "$fonte"/tools/ifood-sim/exemplos/*.json \
-    "$fonte"/fuzz/regressao/* "$pasta/corpus/" 2>/dev/null || true
+    "$fonte"/fuzz/sementes/* "$fonte"/fuzz/regressao/* "$pasta/corpus/" 2>/dev/null || true
 
 cd "$pasta/achados"
 inicio=$(date +%s)

@@ -8,7 +8,8 @@ if(NOT status EQUAL 0)
 endif()
 
 file(REMOVE_RECURSE ${PASTA}/corpus)
-file(GLOB sementes ${FONTE}/tests/dados/pedidos/*.json ${FONTE}/tools/ifood-sim/exemplos/*.json)
+file(GLOB sementes ${FONTE}/tests/dados/pedidos/*.json ${FONTE}/tools/ifood-sim/exemplos/*.json
+                   ${FONTE}/fuzz/sementes/*)
 file(COPY ${sementes} ${regressao} DESTINATION ${PASTA}/corpus)
 execute_process(COMMAND ${ALVO} -max_total_time=${SEGUNDOS} -timeout=10 -rss_limit_mb=2048
                         -print_final_stats=1 -dict=${FONTE}/fuzz/leitor.dict
