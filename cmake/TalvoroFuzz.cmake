@@ -20,12 +20,14 @@ endif()
 message(STATUS "Fuzz target built with ${TALVORO_CLANGXX}")
 
 include(ExternalProject)
+string(REPLACE ";" "|" prefixos "${CMAKE_PREFIX_PATH}")
 ExternalProject_Add(talvoro_fuzz
     SOURCE_DIR ${CMAKE_SOURCE_DIR}/fuzz
     BINARY_DIR ${CMAKE_BINARY_DIR}/fuzz
     CMAKE_ARGS -DCMAKE_CXX_COMPILER=${TALVORO_CLANGXX} -DCMAKE_BUILD_TYPE=Debug
                -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
-               -DCMAKE_PREFIX_PATH=${CMAKE_PREFIX_PATH}
+               -DCMAKE_PREFIX_PATH=${prefixos}
+    LIST_SEPARATOR |
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
     BUILD_BYPRODUCTS ${CMAKE_BINARY_DIR}/fuzz/fuzz_leitor)
