@@ -12,7 +12,7 @@ pacotes=(
     fonts-liberation2 fonts-wine
 )
 if [[ "${1:-}" == "--testes" ]]; then
-    pacotes+=(xvfb xauth poppler-utils)
+    pacotes+=(xvfb xauth poppler-utils clang-14 libclang-rt-14-dev)
 fi
 
 faltando=()

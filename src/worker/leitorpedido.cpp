@@ -609,11 +609,21 @@ void lerTotais(const Json& pedido, TIFoodRecord& r)
     }
 }
 
+// A text that is no JSON, or holds a number no double can hold, raises as any bad order does.
+Json jsonDoPedido(const QString& texto)
+{
+    try {
+        return Json::parse(texto.toStdString());
+    } catch (const Json::exception& e) {
+        throw std::runtime_error(std::string("O pedido não é um JSON válido: ") + e.what());
+    }
+}
+
 } // namespace
 
 TIFoodRecord lerPedido(const QString& texto, const OpcoesLeitura& opcoes)
 {
-    const Json pedido = Json::parse(texto.toStdString());
+    const Json pedido = jsonDoPedido(texto);
     if (!pedido.is_object())
         throw std::runtime_error("O pedido não é um objeto JSON");
     TIFoodRecord r;

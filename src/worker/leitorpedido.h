@@ -21,7 +21,8 @@ struct OpcoesLeitura
 };
 
 // Reads an order from its text (textoDoPedido of the reply) without touching anything else.
-// Raises, naming the member, when a member the order cannot do without is missing.
+// Raises std::runtime_error, naming the member, when a member the order cannot do without is
+// missing, and when the text is no JSON.
 TIFoodRecord lerPedido(const QString& texto, const OpcoesLeitura& opcoes);
 
 } // namespace talvoro

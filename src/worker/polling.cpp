@@ -1,5 +1,7 @@
 #include "worker.h"
 
+#include "eventospolling.h"
+
 #include "base/datahora.h"
 
 #include <QStringList>
@@ -9,15 +11,6 @@
 #include <stdexcept>
 
 namespace talvoro {
-
-// One received event, its members as texts (absent or null members give a null text).
-struct EventoPolling
-{
-    QString id, code, orderId, createdAt;
-    std::string json; // as received, for the log
-    bool objeto = true;
-    QString metadados; // the event's metadata as JSON text, null when it has none
-};
 
 namespace {
 
@@ -36,45 +29,12 @@ QString formatado(const Json& json)
     return QString::fromStdString(json.dump(4, ' ', false, Json::error_handler_t::replace));
 }
 
-std::string compacto(const Json& json)
-{
-    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 // An event that no later poll can make storable.
 class EventoInvalido : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
 };
-
-QString membroTexto(const Json& elemento, const char* nome)
-{
-    const auto it = elemento.find(nome);
-    if (it == elemento.end() || it->is_null())
-        return {};
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>());
-    return QString::fromStdString(compacto(*it));
-}
-
-std::vector<EventoPolling> carregarEventos(const Json& lista)
-{
-    if (!lista.is_array())
-        throw std::runtime_error("A resposta do polling não é uma lista de eventos");
-    std::vector<EventoPolling> eventos;
-    eventos.reserve(lista.size());
-    for (const Json& elemento : lista) {
-        if (!elemento.is_object()) {
-            eventos.push_back({{}, {}, {}, {}, compacto(elemento), false, {}});
-            continue;
-        }
-        eventos.push_back({membroTexto(elemento, "id"), membroTexto(elemento, "code"),
-                           membroTexto(elemento, "orderId"), membroTexto(elemento, "createdAt"),
-                           compacto(elemento), true, membroTexto(elemento, "metadata")});
-    }
-    return eventos;
-}
 
 } // namespace
 
@@ -140,7 +100,7 @@ void TThreadNFe_NFCe::PollingDe(const QString& merchants)
     try {
         ifood::registrarRetorno(FDM, QStringLiteral("Retorno"), operacao, *rest,
                                 ifood::tabelas::polling());
-        for (const EventoPolling& e : carregarEventos(*json))
+        for (const EventoPolling& e : lerEventosPolling(*json))
             GuardaEventoOuDescarta(e);
     } catch (const std::exception& e) {
         GravaLogArquivo(QStringLiteral("Falha ao fazer polling... ") + QString::fromUtf8(e.what()) +

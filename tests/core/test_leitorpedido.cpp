@@ -899,9 +899,15 @@ TEST(LerPedido, TheOrderTextIsIndentedAsciiWithCrLf)
               Json::parse(normalizaTexto(QString::fromStdString(doc.dump())).toStdString()));
 }
 
+// Whatever the text, a bad one is refused with the reader's own error: a number no double
+// holds (found by the fuzz target) used to escape as nlohmann's out_of_range.
 TEST(LerPedido, AnythingButAnObjectIsRefused)
 {
-    EXPECT_THROW(lerPedido(QStringLiteral("[1, 2]"), {}), std::runtime_error);
+    for (const char* texto : {"[1, 2]", "\"pedido\"", "", "{", "{\"id\": 7e28603}",
+                              "{\"total\": {\"orderAmount\": -1e400}}"}) {
+        SCOPED_TRACE(texto);
+        EXPECT_THROW(lerPedido(QString::fromUtf8(texto), {}), std::runtime_error);
+    }
 }
 
 } // namespace
