@@ -162,7 +162,7 @@ int main(int argc, char** argv)
 
     // The import's start: the worker's select of the events waiting for their order.
     std::atomic<int64_t> inicioImportacaoNs{0};
-    const std::string selecaoEventos(data::sqlDe("_qryGetPedidos"));
+    const std::string selecaoEventos(data::sqlDe("_qryGetPedidosDevidos"));
     fb::observarExecucoes([&](const fb::Conexao&, const std::string& sql) {
         if (sql == selecaoEventos)
             inicioImportacaoNs = g_relogio.nsecsElapsed();
@@ -197,6 +197,11 @@ int main(int argc, char** argv)
         integracao->SolicitaCiclo();
         laco.exec();
         janela.aoImportar = nullptr;
+    }
+    if (inicioImportacaoNs.load() == 0) {
+        std::fprintf(stderr, "the import's first statement was never seen: the bench no longer "
+                             "matches the worker\n");
+        return 1;
     }
     const double importacao = ms(janela.importadosNs - inicioImportacaoNs.load());
     esperar(integracao.get(), &TIntegracao::CicloTerminado);
