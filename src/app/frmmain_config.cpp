@@ -4,6 +4,7 @@
 #include "config/configuracao.h"
 #include "ui/avisos.h"
 #include "ui/botaoestilizado.h"
+#include "ui/construcao.h"
 #include "ui/desenhos.h"
 #include "ui/impressora.h"
 #include "ui/mensagens.h"
@@ -19,25 +20,10 @@ namespace talvoro {
 
 namespace {
 
-// A text box with its caption above it.
-QLineEdit* criaCaixa(QWidget* pai, const char* nome, const QString& legenda, int x, int y,
-                     int largura)
-{
-    auto* rotulo = new QLabel(legenda, pai);
-    rotulo->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(nome));
-    rotulo->setGeometry(x, y - 17, largura, 16);
-    auto* caixa = new QLineEdit(pai);
-    caixa->setObjectName(QString::fromLatin1(nome));
-    caixa->setGeometry(x, y, largura, 23);
-    caixa->setAccessibleName(legenda);
-    rotulo->setBuddy(caixa);
-    return caixa;
-}
-
 // Working storage of the window: kept on the page, never shown.
 QLineEdit* criaCaixaOculta(QWidget* pai, const char* nome, const QString& legenda, int y)
 {
-    QLineEdit* caixa = criaCaixa(pai, nome, legenda, 10, y, 385);
+    QLineEdit* caixa = ui::criaCaixa(pai, nome, legenda, 10, y, 385);
     caixa->hide();
     if (auto* rotulo = pai->findChild<QLabel*>(QStringLiteral("lbl") + QString::fromLatin1(nome)))
         rotulo->hide();
@@ -60,9 +46,9 @@ void T_frmMain::MontaPaginaConfig()
     GroupBox9->setObjectName(QStringLiteral("GroupBox9"));
     GroupBox9->setGeometry(16, 3, 411, 501);
 
-    edtClientID = criaCaixa(GroupBox9, "edtClientID", QStringLiteral("Client ID"), 9, 36, 225);
+    edtClientID = ui::criaCaixa(GroupBox9, "edtClientID", QStringLiteral("Client ID"), 9, 36, 225);
     edtClientSecret =
-        criaCaixa(GroupBox9, "edtClientSecret", QStringLiteral("Client Secret"), 240, 36, 155);
+        ui::criaCaixa(GroupBox9, "edtClientSecret", QStringLiteral("Client Secret"), 240, 36, 155);
     edtClientSecret->setEchoMode(QLineEdit::Password);
 
     // The two authorization steps; their buttons and boxes arrive with the authorization.
@@ -72,11 +58,11 @@ void T_frmMain::MontaPaginaConfig()
     GroupBox16 = new QGroupBox(QStringLiteral("      Passo 2      "), GroupBox9);
     GroupBox16->setObjectName(QStringLiteral("GroupBox16"));
     GroupBox16->setGeometry(210, 70, 185, 149);
-    authorizationCode = criaCaixa(GroupBox16, "authorizationCode",
-                                  QStringLiteral("Código de Autorização"), 8, 42, 169);
+    authorizationCode = ui::criaCaixa(GroupBox16, "authorizationCode",
+                                      QStringLiteral("Código de Autorização"), 8, 42, 169);
 
-    _edtMerchanIDLoja =
-        criaCaixa(GroupBox9, "_edtMerchanIDLoja", QStringLiteral("Merchan ID Loja"), 10, 236, 385);
+    _edtMerchanIDLoja = ui::criaCaixa(GroupBox9, "_edtMerchanIDLoja",
+                                      QStringLiteral("Merchan ID Loja"), 10, 236, 385);
 
     edtUsername = criaCaixaOculta(GroupBox9, "edtUsername", QStringLiteral("Username"), 290);
     edtPassword = criaCaixaOculta(GroupBox9, "edtPassword", QStringLiteral("Password"), 330);

@@ -8,6 +8,7 @@
 #include "data/sessao.h"
 #include "ifood/loja.h"
 #include "ui/avisos.h"
+#include "ui/construcao.h"
 #include "ui/fecharloja.h"
 #include "ui/fontes.h"
 #include "ui/mensagens.h"
@@ -40,20 +41,6 @@ using ifood::RespostaLoja;
 
 const QString kFechar = QStringLiteral("Fechar Loja");
 const QString kAbrir = QStringLiteral("Abrir Loja");
-
-QLineEdit* caixaRotulada(QWidget* pai, const char* nome, const QString& legenda, int x, int y,
-                         int largura)
-{
-    auto* rotulo = new QLabel(legenda, pai);
-    rotulo->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(nome));
-    rotulo->setGeometry(x, y - 17, largura, 16);
-    auto* caixa = new QLineEdit(pai);
-    caixa->setObjectName(QString::fromLatin1(nome));
-    caixa->setGeometry(x, y, largura, 23);
-    caixa->setAccessibleName(legenda);
-    rotulo->setBuddy(caixa);
-    return caixa;
-}
 
 QPushButton* botao(QWidget* pai, const char* nome, const QString& legenda, const QRect& area)
 {
@@ -90,8 +77,8 @@ void T_frmMain::MontaPaginaLoja()
                               QStringLiteral("GERAR AUTORIZAÇÃO DA LOJA"), QRect(8, 20, 177, 33));
     _btnAutorizarLoja->setFont(ui::segoeUI(10, true)); // the caption fits the step's box
     userCode =
-        caixaRotulada(GroupBox15, "userCode", QStringLiteral("Código do Usuário"), 8, 76, 177);
-    verificationUrlComplete = caixaRotulada(GroupBox15, "verificationUrlComplete",
+        ui::criaCaixa(GroupBox15, "userCode", QStringLiteral("Código do Usuário"), 8, 76, 177);
+    verificationUrlComplete = ui::criaCaixa(GroupBox15, "verificationUrlComplete",
                                             QStringLiteral("URL de Autorização"), 8, 118, 177);
     for (QLineEdit* c : {userCode, verificationUrlComplete})
         c->setReadOnly(true);
@@ -138,7 +125,7 @@ void T_frmMain::MontaPaginaLoja()
     DBGridStyles4->setAccessibleName(QStringLiteral("Lojas cadastradas"));
 
     _edtCodigoLojaVexo =
-        caixaRotulada(GroupBox13, "_edtCodigoLojaVexo", QStringLiteral("Código Loja"), 8, 180, 90);
+        ui::criaCaixa(GroupBox13, "_edtCodigoLojaVexo", QStringLiteral("Código Loja"), 8, 180, 90);
     soDigitos(_edtCodigoLojaVexo);
     _btnAtualizar =
         botao(GroupBox13, "_btnAtualizar", QStringLiteral("Atualizar"), QRect(104, 179, 75, 25));
@@ -149,7 +136,7 @@ void T_frmMain::MontaPaginaLoja()
     _checkLojaPrincipal->setObjectName(QStringLiteral("_checkLojaPrincipal"));
     _checkLojaPrincipal->setGeometry(310, 181, 115, 20);
 
-    _edtNrPedidoNorvexa = caixaRotulada(_tabConfig, "_edtNrPedidoNorvexa",
+    _edtNrPedidoNorvexa = ui::criaCaixa(_tabConfig, "_edtNrPedidoNorvexa",
                                         QStringLiteral("Nr. Pedido Norvexa:"), 436, 237, 135);
     soDigitos(_edtNrPedidoNorvexa);
     _btnAtualizarNrPedido = botao(_tabConfig, "_btnAtualizarNrPedido", QStringLiteral("Atualizar"),

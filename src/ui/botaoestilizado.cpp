@@ -47,6 +47,19 @@ EstiloBotao EstiloBotao::fechar()
     return e;
 }
 
+EstiloBotao EstiloBotao::acao(const QColor& cor, const QFont& fonte)
+{
+    EstiloBotao e;
+    e.face = cor;
+    e.texto = Qt::white;
+    e.facePressionado = cor.darker(125);
+    e.textoPressionado = Qt::white;
+    e.faceFoco = cor.darker(110);
+    e.textoFoco = Qt::white;
+    e.fonte = fonte;
+    return e;
+}
+
 void estilizaBotao(QPushButton* botao, const EstiloBotao& e)
 {
     const QString alinhamento =

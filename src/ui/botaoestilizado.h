@@ -24,6 +24,8 @@ struct EstiloBotao
     static EstiloBotao gravar();
     // "Fechar" of the store status dialog.
     static EstiloBotao fechar();
+    // An action button in one colour with white text, darker when pressed or focused.
+    static EstiloBotao acao(const QColor& cor, const QFont& fonte);
 };
 
 void estilizaBotao(QPushButton* botao, const EstiloBotao& estilo);

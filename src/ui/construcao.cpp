@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace talvoro::ui {
 
@@ -27,6 +28,20 @@ QLabel* criaRotulo(QWidget* pai, const QString& nome, const QString& texto, cons
     pal.setColor(QPalette::WindowText, cor);
     rotulo->setPalette(pal);
     return rotulo;
+}
+
+QLineEdit* criaCaixa(QWidget* pai, const char* nome, const QString& legenda, int x, int y,
+                     int largura)
+{
+    auto* rotulo = new QLabel(legenda, pai);
+    rotulo->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(nome));
+    rotulo->setGeometry(x, y - 17, largura, 16);
+    auto* caixa = new QLineEdit(pai);
+    caixa->setObjectName(QString::fromLatin1(nome));
+    caixa->setGeometry(x, y, largura, 23);
+    caixa->setAccessibleName(legenda);
+    rotulo->setBuddy(caixa);
+    return caixa;
 }
 
 } // namespace talvoro::ui

@@ -6,6 +6,7 @@
 
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace talvoro::ui {
@@ -20,6 +21,11 @@ QFrame* criaPainel(QWidget* pai, const QString& nome, const QColor& cor);
 // A label in the given face and text colour; an empty nome leaves the objectName unset.
 QLabel* criaRotulo(QWidget* pai, const QString& nome, const QString& texto, const QFont& fonte,
                    const QColor& cor);
+
+// A text box with its caption above it: nome is the box's objectName, "lbl" + nome the
+// caption's; the caption is the box's buddy and accessible name.
+QLineEdit* criaCaixa(QWidget* pai, const char* nome, const QString& legenda, int x, int y,
+                     int largura);
 
 inline QFrame* criaPainel(QWidget* pai, const char* nome, const QColor& cor)
 {

@@ -44,15 +44,7 @@ QPushButton* botao(QWidget* pai, QHBoxLayout* linha, const char* nome, const QSt
     auto* b = new QPushButton(legenda, pai);
     b->setObjectName(QString::fromLatin1(nome));
     b->setMinimumSize(120, 41);
-    ui::EstiloBotao e;
-    e.face = cor;
-    e.texto = Qt::white;
-    e.facePressionado = cor.darker(125);
-    e.textoPressionado = Qt::white;
-    e.faceFoco = cor.darker(110);
-    e.textoFoco = Qt::white;
-    e.fonte = ui::tahoma(13, true);
-    ui::estilizaBotao(b, e);
+    ui::estilizaBotao(b, ui::EstiloBotao::acao(cor, ui::tahoma(13, true)));
     linha->addWidget(b);
     return b;
 }

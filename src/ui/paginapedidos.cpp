@@ -90,15 +90,7 @@ void TPaginaPedidos::MontaAcoes()
         auto* b = new QPushButton(legenda, Panel4);
         b->setObjectName(nome);
         b->setFixedSize(114, 56);
-        EstiloBotao e;
-        e.face = cor;
-        e.texto = Qt::white;
-        e.facePressionado = cor.darker(125);
-        e.textoPressionado = Qt::white;
-        e.faceFoco = cor.darker(110);
-        e.textoFoco = Qt::white;
-        e.fonte = tahoma(13);
-        estilizaBotao(b, e);
+        estilizaBotao(b, EstiloBotao::acao(cor, tahoma(13)));
         linha->addWidget(b);
         return b;
     };
