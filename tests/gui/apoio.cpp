@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -140,6 +142,17 @@ bool JanelaDeTeste::lojaAutorizadaNoSimulador(sim::IFoodSim& servidor)
                          "MERCHANIDLOJA=") +
               sim::IFoodSim::kMerchantPadrao + "\r\n");
     return abreEFechaDialogo();
+}
+
+void salvarCaptura(QWidget* w, const QString& nome)
+{
+    const QDir pasta(QStringLiteral(TALVORO_PASTA_BUILD "/screenshots"));
+    ASSERT_TRUE(pasta.mkpath(QStringLiteral(".")));
+    const QString arquivo = pasta.filePath(nome + QStringLiteral(".png"));
+    QCoreApplication::sendPostedEvents(); // pending layouts
+    const QPixmap figura = w->grab();
+    EXPECT_FALSE(figura.isNull()) << nome.toStdString();
+    EXPECT_TRUE(figura.save(arquivo)) << arquivo.toStdString();
 }
 
 } // namespace talvoro::teste

@@ -77,4 +77,7 @@ struct JanelaDeTeste
 // Clicks the middle of a widget with the left button (a check box: its box).
 void clicar(QWidget* alvo);
 
+// A picture of the widget for people to look at: <build>/screenshots/<nome>.png.
+void salvarCaptura(QWidget* w, const QString& nome);
+
 } // namespace talvoro::teste

@@ -20,15 +20,9 @@ using namespace talvoro::teste;
 // <build>/screenshots/*.png.
 TEST(Capturas, JanelaEDialogos)
 {
-    const QDir pasta(QStringLiteral(TALVORO_PASTA_BUILD "/screenshots"));
-    ASSERT_TRUE(pasta.mkpath(QStringLiteral(".")));
     QStringList salvas;
     auto salvar = [&](QWidget* w, const QString& nome) {
-        const QString arquivo = pasta.filePath(nome + QStringLiteral(".png"));
-        QCoreApplication::sendPostedEvents(); // pending layouts
-        const QPixmap figura = w->grab();
-        EXPECT_FALSE(figura.isNull()) << nome.toStdString();
-        EXPECT_TRUE(figura.save(arquivo)) << arquivo.toStdString();
+        salvarCaptura(w, nome);
         salvas << nome;
     };
 

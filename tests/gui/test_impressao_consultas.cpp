@@ -56,16 +56,11 @@ void gravar(const QString& arquivo, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// A picture for people to look at: <build>/screenshots/<nome>.png.
-void salvarCaptura(QWidget* janela, const QString& nome)
+// The window at the size of the other pictures, for people to look at.
+void salvarJanela(QWidget* janela, const QString& nome)
 {
-    const QDir pasta(QStringLiteral(TALVORO_PASTA_BUILD "/screenshots"));
-    ASSERT_TRUE(pasta.mkpath(QStringLiteral(".")));
     janela->resize(1924, 964);
-    QCoreApplication::sendPostedEvents();
-    const QPixmap figura = janela->grab();
-    EXPECT_FALSE(figura.isNull());
-    EXPECT_TRUE(figura.save(pasta.filePath(nome + QStringLiteral(".png"))));
+    salvarCaptura(janela, nome);
 }
 
 // The window with its own slip folder (TALVORO_IMPRESSAO) and no worker of its own.
@@ -186,7 +181,7 @@ TEST_F(JanelaImpressao, PrinterChoiceIsKeptUnderItsOwnKey)
     j.MostraPagina(j._tabConfig);
     ASSERT_NE(j._combImpressora, nullptr);
     EXPECT_EQ(j._combImpressora->currentText(), ui::kSomenteArquivo);
-    salvarCaptura(&j, QStringLiteral("52-impressora"));
+    salvarJanela(&j, QStringLiteral("52-impressora"));
     gravarChaveConfiguracao(chaves::impressora, QStringLiteral("Termica"));
     j.CarregaConfiguracao();
     EXPECT_EQ(j._combImpressora->currentText(), QStringLiteral("Termica"));
@@ -348,7 +343,7 @@ TEST_F(JanelaImpressao, DetailShowsTheOrderFileItsEventsAndItsLogs)
     EXPECT_EQ(d.DBGridStyles2->rowCount(), 2);
     ASSERT_EQ(d.DBGridStyles3->rowCount(), 1);
     EXPECT_EQ(d.DBGridStyles3->horizontalHeaderItem(0)->text(), tx("CODIGO"));
-    salvarCaptura(&j, QStringLiteral("50-detalhe-cadastro"));
+    salvarJanela(&j, QStringLiteral("50-detalhe-cadastro"));
 
     d._pagControliFood->setCurrentWidget(d._tabLogs);
     ASSERT_TRUE(esperaConsulta());
@@ -358,7 +353,7 @@ TEST_F(JanelaImpressao, DetailShowsTheOrderFileItsEventsAndItsLogs)
                       d._gridLogs->visualItemRect(d._gridLogs->item(0, 0)).center());
     EXPECT_EQ(d._memEnvio->toPlainText(), tx("{}"));
     EXPECT_EQ(d._memRecebido->toPlainText(), tx("{\n    \"ok\": 1\n}"));
-    salvarCaptura(&j, QStringLiteral("51-detalhe-logs"));
+    salvarJanela(&j, QStringLiteral("51-detalhe-logs"));
 
     clicar(d._btnVoltar);
     EXPECT_EQ(j.PageControl1->currentWidget(), j._tabMain);
@@ -466,7 +461,7 @@ TEST_F(JanelaImpressao, LogViewerListsTheWholeLastDayAndFollowsTheSelection)
     QTest::keyClick(grade, Qt::Key_Down);
     EXPECT_EQ(pg._memEnvioGeral->toPlainText(), tx("enviado polling"));
     EXPECT_EQ(pg._memRecebidoGeral->toPlainText(), tx("[\n    1,\n    2\n]"));
-    salvarCaptura(&j, QStringLiteral("53-log-geral"));
+    salvarJanela(&j, QStringLiteral("53-log-geral"));
 
     // One type: "IFOOD" lists only type 2; an empty list leaves the memos alone.
     pg._combLogGeral->setCurrentIndex(2);

@@ -730,19 +730,11 @@ TEST_F(Fechamento, FechamentoFeitoForaApareceAqui)
 // people to look at: <build>/screenshots/*.png.
 TEST_F(Loja, Capturas)
 {
-    const QDir pasta(QStringLiteral(TALVORO_PASTA_BUILD "/screenshots"));
-    ASSERT_TRUE(pasta.mkpath(QStringLiteral(".")));
-    auto salvar = [&](QWidget* w, const QString& nome) {
-        QCoreApplication::sendPostedEvents();
-        const QPixmap figura = w->grab();
-        EXPECT_FALSE(figura.isNull()) << nome.toStdString();
-        EXPECT_TRUE(figura.save(pasta.filePath(nome + QStringLiteral(".png"))));
-    };
     j.resize(1924, 964);
     j.MostraPagina(j._tabConfig);
     passo1();
     digitarCodigo();
-    salvar(&j, QStringLiteral("40-configuracao-passo1"));
+    salvarCaptura(&j, QStringLiteral("40-configuracao-passo1"));
     {
         Dialogos dialogos;
         clicarEEsperar(j._btnLiberarLoja);
@@ -752,19 +744,19 @@ TEST_F(Loja, Capturas)
     s.sim.definirMerchant("a81d7e20-6c3b-4f19-8e4d-0b9f2c6a7d35", "Cantina Bela Serra - Praia");
     clicarEEsperar(j._btnBuscarMerchants);
     j.DBGridStyles4->selectRow(0);
-    salvar(&j, QStringLiteral("41-configuracao-passo2-lojas"));
+    salvarCaptura(&j, QStringLiteral("41-configuracao-passo2-lojas"));
 
     j._edtMerchanIDLoja->setText(QString::fromLatin1(sim::IFoodSim::kMerchantPadrao));
     j.GravaConfiguracao(false);
     j.MostraPagina(j._tabMain);
     Dialogos dialogos([&](QWidget* d) {
         if (qobject_cast<T_frmFecharLoja*>(d))
-            salvar(d, QStringLiteral("42-fechar-loja"));
+            salvarCaptura(d, QStringLiteral("42-fechar-loja"));
         Fechamento::responder(d);
     });
     j.actPower->trigger();
     EXPECT_TRUE(esperarAte([&] {
         return j.actPower->text() == QStringLiteral("Abrir Loja") && j.FimFechamento().isValid();
     }));
-    salvar(&j, QStringLiteral("43-loja-fechada"));
+    salvarCaptura(&j, QStringLiteral("43-loja-fechada"));
 }

@@ -157,18 +157,14 @@ TEST(NegociacaoNaJanela, DoCartaoAoIFoodEDeVolta)
     clicarCartao(j, linhaDoPedido(j, cd));
     ASSERT_TRUE(p._bntNegociacao->isVisible());
 
-    const QDir pasta(QStringLiteral(TALVORO_PASTA_BUILD "/screenshots"));
-    ASSERT_TRUE(pasta.mkpath(QStringLiteral(".")));
-    QCoreApplication::sendPostedEvents();
-    EXPECT_TRUE(
-        p.DBCtrlGrid1->grab().save(pasta.filePath(QStringLiteral("60-cartao-negociacao.png"))));
+    salvarCaptura(p.DBCtrlGrid1, QStringLiteral("60-cartao-negociacao"));
 
     QSignalSpy concluida(&j.ExecutorAcoes(), &TExecutorAcoesPedido::Concluida);
     Dialogos dialogos([&](QWidget* d) {
         auto* dialogo = qobject_cast<T_frmNegociacao*>(d);
         ASSERT_NE(dialogo, nullptr);
         QTest::keyClicks(dialogo->_edtMotivoRecusa, QStringLiteral("Entregue lacrado"));
-        EXPECT_TRUE(dialogo->grab().save(pasta.filePath(QStringLiteral("61-negociacao.png"))));
+        salvarCaptura(dialogo, QStringLiteral("61-negociacao"));
         clicar(dialogo->_btnRecusarNegociacao);
     });
     clicar(p._bntNegociacao);
