@@ -1,16 +1,14 @@
 #pragma once
 
+#include "app/executorsegundoplano.h"
 #include "ifood/acoespedido.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <atomic>
 #include <exception>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <vector>
 
 class QWidget;
@@ -20,7 +18,7 @@ namespace talvoro {
 // Runs the iFood request of one order action at a time on a thread of its own, so the window
 // keeps turning however long iFood takes; the answer is handed back to this object's thread.
 // The request's log rows go through an attachment the thread opens and closes itself.
-class TExecutorAcoesPedido : public QObject
+class TExecutorAcoesPedido : public TExecutorSegundoPlano
 {
     Q_OBJECT
 
@@ -45,34 +43,14 @@ public:
 
     // ocupados: disabled, with the cursor busy, while a request is out.
     explicit TExecutorAcoesPedido(std::vector<QWidget*> ocupados, QObject* parent = nullptr);
-    // Interrupts a request under way and waits for its thread (about a second at most); the
-    // answer is dropped unhandled.
-    ~TExecutorAcoesPedido() override;
-    TExecutorAcoesPedido(const TExecutorAcoesPedido&) = delete;
-    TExecutorAcoesPedido& operator=(const TExecutorAcoesPedido&) = delete;
 
-    // From the start of a request to the end of its outcome.
-    bool EmCurso() const { return FEmCurso; }
-    // Sends the request; when the answer arrives the widgets are given back, `desfecho` runs
+    // Sends the request; when the answer arrives the widgets are enabled again, `desfecho` runs
     // here (guarded: what it raises is shown as the window's handlers show it) and Concluida
     // follows. Returns false, doing nothing, while another action is under way.
     bool Inicia(Requisicao requisicao, Desfecho desfecho);
 
-Q_SIGNALS:
-    // The outcome of an action's answer has run.
-    void Concluida();
-
 private:
     static Resposta Executa(const Requisicao& requisicao, const std::atomic<bool>* interromper);
-    void Responde(const Resposta& resposta);
-    void MarcaOcupado(bool ocupado);
-
-    std::vector<QPointer<QWidget>> FOcupados;
-    std::atomic<bool> FInterromper{false};
-    std::thread FThread;
-    Desfecho FDesfecho;
-    bool FEmCurso = false;
-    bool FCursorOcupado = false;
 };
 
 } // namespace talvoro

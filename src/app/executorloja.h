@@ -1,14 +1,12 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
+#include "app/executorsegundoplano.h"
+
 #include <QString>
 
 #include <atomic>
 #include <exception>
 #include <functional>
-#include <thread>
-#include <utility>
 #include <vector>
 
 class QWidget;
@@ -21,7 +19,7 @@ class SessaoBanco;
 // a thread of its own, so the window keeps turning however long iFood takes; the outcome is
 // handed back to this object's thread. The call's log rows go through an attachment the
 // thread opens and closes itself.
-class TExecutorLoja : public QObject
+class TExecutorLoja : public TExecutorSegundoPlano
 {
     Q_OBJECT
 
@@ -31,34 +29,16 @@ public:
     // Here, once the task has ended: erro is what it raised (none on success).
     using Desfecho = std::function<void(std::exception_ptr erro)>;
 
-    // ocupados: disabled, with the cursor busy, while a call is out (none: a quiet call).
+    // ocupados: disabled, with the cursor busy, while a call is out, then given back the state
+    // they had (none: a quiet call).
     TExecutorLoja(QString pastaPrograma, std::vector<QWidget*> ocupados, QObject* parent = nullptr);
-    // Interrupts a call under way and waits for its thread (about a second at most); the
-    // outcome is dropped.
-    ~TExecutorLoja() override;
-    TExecutorLoja(const TExecutorLoja&) = delete;
-    TExecutorLoja& operator=(const TExecutorLoja&) = delete;
 
-    bool EmCurso() const { return FEmCurso; }
     // Returns false, doing nothing, while another call is under way. What `desfecho` raises
     // is shown in the standard error dialog.
     bool Inicia(Tarefa tarefa, Desfecho desfecho);
 
-Q_SIGNALS:
-    // The outcome of a call has run.
-    void Concluida();
-
 private:
-    void Responde(std::exception_ptr erro);
-    void MarcaOcupado(bool ocupado);
-
     QString FPasta;
-    std::vector<std::pair<QPointer<QWidget>, bool>> FOcupados;
-    std::atomic<bool> FInterromper{false};
-    std::thread FThread;
-    Desfecho FDesfecho;
-    bool FEmCurso = false;
-    bool FCursorOcupado = false;
 };
 
 } // namespace talvoro
