@@ -122,14 +122,16 @@ void T_frmMain::ImprimeViasAutomaticas()
         QString falhaImpressora;
         try {
             SessaoBanco sessao(programa);
+            const QDateTime inicioDoDia = dataHora(momento.date(), {0, 0});
             if (!ligada) {
-                sessao.Query("_qryDispensaViasAutomaticas").executar();
+                sessao.Query("_qryDispensaViasAutomaticas")
+                    .param("pdatainicial", inicioDoDia)
+                    .executar();
                 return ui::TTarefaSegundoPlano::Desfecho();
             }
-            const fb::Resultado pendentes =
-                sessao.Query("_qryViasAutomaticasPendentes")
-                    .param("pdatainicial", dataHora(momento.date(), {0, 0}))
-                    .abrir();
+            const fb::Resultado pendentes = sessao.Query("_qryViasAutomaticasPendentes")
+                                                .param("pdatainicial", inicioDoDia)
+                                                .abrir();
             for (const fb::Linha& pedido : pendentes.linhas) {
                 try {
                     const int cdPedido = int(pedido.at(0).toInt());

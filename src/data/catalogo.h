@@ -255,8 +255,11 @@ inline constexpr InstrucaoNomeada kCatalogo[] = {
      "not in ('PIN', 'PCC') and p.datapedido >= :pdatainicial order by p.cdpedido"},
     {"_qryMarcaViaAutomatica", "update ifood_pedidos set viaautomatica = :viaautomatica where "
                                "cdpedido = :cdpedido and viaautomatica is null"},
-    {"_qryDispensaViasAutomaticas", "update ifood_pedidos set viaautomatica = 'N' where "
-                                    "viaautomatica is null and statuspedido <> 'PIN'"},
+    // Only the range the pending list reads, on the date index: no scan of every order ever
+    // stored on each import.
+    {"_qryDispensaViasAutomaticas",
+     "update ifood_pedidos set viaautomatica = 'N' where viaautomatica is null and statuspedido "
+     "<> 'PIN' and datapedido >= :pdatainicial"},
     {"_qryLogTextos", "select l.enviado, l.recebido from logs l where l.cdlog = :cdlog"},
     // A token iFood refused counts as expired: the next token step asks for a new one.
     {"_qryExpiraToken", "update ifood_config set dataexpiracao = null where cdconfig = 1"},
