@@ -146,11 +146,15 @@ bool JanelaDeTeste::lojaAutorizadaNoSimulador(sim::IFoodSim& servidor)
 
 void salvarCaptura(QWidget* w, const QString& nome)
 {
+    QCoreApplication::sendPostedEvents(); // pending layouts
+    salvarCaptura(w->grab(), nome);
+}
+
+void salvarCaptura(const QPixmap& figura, const QString& nome)
+{
     const QDir pasta(QStringLiteral(TALVORO_PASTA_BUILD "/screenshots"));
     ASSERT_TRUE(pasta.mkpath(QStringLiteral(".")));
     const QString arquivo = pasta.filePath(nome + QStringLiteral(".png"));
-    QCoreApplication::sendPostedEvents(); // pending layouts
-    const QPixmap figura = w->grab();
     EXPECT_FALSE(figura.isNull()) << nome.toStdString();
     EXPECT_TRUE(figura.save(arquivo)) << arquivo.toStdString();
 }

@@ -5,6 +5,7 @@
 #include "support/ambiente.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -79,5 +80,7 @@ void clicar(QWidget* alvo);
 
 // A picture of the widget for people to look at: <build>/screenshots/<nome>.png.
 void salvarCaptura(QWidget* w, const QString& nome);
+// A picture already taken, saved the same way.
+void salvarCaptura(const QPixmap& figura, const QString& nome);
 
 } // namespace talvoro::teste

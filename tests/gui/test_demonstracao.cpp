@@ -114,6 +114,9 @@ TEST(Demonstracao, ConectaALojaPelaConfiguracaoEOPedidoChegaAoQuadro)
     }
     EXPECT_EQ(statusNoQuadro(cancelado), QStringLiteral("CANCELADO"));
     EXPECT_GE(enviados.count(), 5);
+
+    j.resize(1924, 964);
+    salvarCaptura(&j, QStringLiteral("70-demonstracao"));
 }
 
 // Each order fed is a fresh copy: new identifiers, created now, its dates moved with it.

@@ -6,8 +6,8 @@
 #include "ui/resumopedido.h"
 
 #include <QAccessible>
-#include <QDir>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -251,7 +251,8 @@ TEST(Resumo, ItensETotais)
     EXPECT_FALSE(pagina(j)._panProdutosPagamentos->DBCtrlGrid3->isVisible());
 }
 
-// A picture of a busy board for people to look at: <build>/screenshots/20-quadro.png.
+// Pictures of a busy board and of its picked order for people to look at:
+// <build>/screenshots/20-quadro.png and 21-resumo-pedido.png.
 TEST(Capturas, QuadroMovimentado)
 {
     JanelaDeTeste t;
@@ -317,10 +318,17 @@ TEST(Capturas, QuadroMovimentado)
     j.RecarregaListaPedidos();
     ASSERT_EQ(j.PedidoSelecionado().CdPedido, selecionado);
 
-    const QDir pasta(QStringLiteral(TALVORO_PASTA_BUILD "/screenshots"));
-    ASSERT_TRUE(pasta.mkpath(QStringLiteral(".")));
-    QCoreApplication::sendPostedEvents();
-    const QPixmap figura = j.grab();
-    ASSERT_FALSE(figura.isNull());
-    EXPECT_TRUE(figura.save(pasta.filePath(QStringLiteral("20-quadro.png"))));
+    salvarCaptura(&j, QStringLiteral("20-quadro"));
+
+    // The picked order's data beside its summary.
+    const ui::TPaginaPedidos& p = pagina(j);
+    const QPoint dados = p.Panel8->mapTo(&j, QPoint(0, 0));
+    QWidget* resumo = p._panResumoPedido;
+    const QRect areaDados(dados, QPoint(resumo->mapTo(&j, QPoint(0, 0)).x() - 1, dados.y() + 600));
+    QPixmap figura(areaDados.width() + resumo->width(), areaDados.height());
+    QPainter pintor(&figura);
+    pintor.drawPixmap(0, 0, j.grab(areaDados));
+    pintor.drawPixmap(areaDados.width(), 0, resumo->grab(QRect(0, 0, resumo->width(), 600)));
+    pintor.end();
+    salvarCaptura(figura, QStringLiteral("21-resumo-pedido"));
 }
