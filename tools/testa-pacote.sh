@@ -33,7 +33,7 @@ dpkg-deb --info "$pacote"
 dpkg-deb --contents "$pacote"
 
 export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -q "$pacote"
+apt-get install -y -q --reinstall "$pacote"
 trap 'apt-get remove -y -q talvoro >/dev/null' EXIT
 executavel=$(command -v talvoro) || falha "talvoro não está no PATH depois da instalação"
 [[ $executavel == /usr/bin/talvoro ]] || falha "talvoro instalado em $executavel"
