@@ -20,6 +20,7 @@ falha() {
     exit 1
 }
 
+((EUID == 0)) || falha "instala pacotes e troca de usuário: rode como root"
 ./tools/dependencias.sh --pacote
 inicio=$SECONDS
 cmake -S . -B "$pasta_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
