@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Talvoro needs to build, run and test (run as root).
+# Installs the Debian 12 packages Talvoro needs to build, run and test, or to build its
+# package with --pacote (run as root).
 # Does nothing when everything is already there.
 set -euo pipefail
 
@@ -13,6 +14,10 @@ pacotes=(
 )
 if [[ "${1:-}" == "--testes" ]]; then
     pacotes+=(xvfb xauth poppler-utils clang-14 libclang-rt-14-dev)
+fi
+# The Debian package: its library dependencies are read from the binaries.
+if [[ "${1:-}" == "--pacote" ]]; then
+    pacotes+=(dpkg-dev file)
 fi
 
 faltando=()

@@ -54,7 +54,10 @@ int main(int argc, char* argv[])
 {
     const sigset_t sinais = bloqueiaSinaisDeTermino();
     talvoro::ui::TAplicacao app(argc, argv);
+    // Also names the user's data folder (~/.local/share/Talvoro) and ties the window to the
+    // installed desktop entry.
     QApplication::setApplicationName(QStringLiteral("Talvoro"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("talvoro"));
     terminaNosSinais(sinais, &app);
     // Brazilian formats whatever the machine says.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));

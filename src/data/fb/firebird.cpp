@@ -1,6 +1,7 @@
 #include "firebird.h"
 
 #include "base/datahora.h"
+#include "base/pastas.h"
 #include "base/win1252.h"
 
 #include <firebird/Interface.h>
@@ -102,13 +103,15 @@ void encerrado(D& dono)
     static_cast<void>(dono.release());
 }
 
+// Next to the executable (a build folder), else an installed copy's, else the build's.
 QString localizarRaiz()
 {
-    const QString junto =
-        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath() +
-        QStringLiteral("/firebird");
-    if (QFileInfo::exists(junto + QStringLiteral("/firebird.conf")))
-        return junto;
+    const QString executavel = pastaExecutavel();
+    for (const QString& raiz :
+         {executavel + QStringLiteral("/firebird"), raizFirebirdInstalada(executavel)}) {
+        if (QFileInfo::exists(raiz + QStringLiteral("/firebird.conf")))
+            return raiz;
+    }
     return QStringLiteral(TALVORO_FIREBIRD_DIR);
 }
 
