@@ -6,6 +6,7 @@
 #include "apoio.h"
 
 #include "base/datahora.h"
+#include "data/fb/firebird.h"
 #include "support/simulador.h"
 #include "ui/clicaveis.h"
 #include "ui/toggleswitch.h"
@@ -13,7 +14,9 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,23 @@ struct EstadoIntegracaoJanela : ::testing::Test
             return false;
         QSignalSpy fim(j.vTThreadIFOOD, &TIntegracao::CicloTerminado);
         return fim.wait(20'000);
+    }
+
+    // gfix on the program's database, from another process as a database administrator would.
+    bool gfix(const QStringList& argumentos)
+    {
+        const QString programa = QStandardPaths::findExecutable(QStringLiteral("gfix"));
+        if (programa.isEmpty())
+            return false;
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FIREBIRD"), fb::raizFirebird());
+        env.insert(QStringLiteral("FIREBIRD_LOCK"), qEnvironmentVariable("FIREBIRD_LOCK"));
+        p.setProcessEnvironment(env);
+        p.start(programa, QStringList{QStringLiteral("-user"), QStringLiteral("SYSDBA")} +
+                              argumentos + QStringList{t.ambiente.dm.ArquivoBanco()});
+        return p.waitForFinished(30'000) && p.exitStatus() == QProcess::NormalExit &&
+               p.exitCode() == 0;
     }
 
     // A cycle now; what it told the window is queued before its end is.
@@ -141,4 +161,21 @@ TEST_F(EstadoIntegracaoJanela, CadaFalhaTemSuaLinhaEOPrimeiroCicloBomALimpa)
         EXPECT_TRUE(lerDataHora(j._lblUltAtualizacao->text()).has_value())
             << j._lblUltAtualizacao->text().toStdString();
     }
+}
+
+// The database shut down while the worker is attached to it: the lost attachment is dropped,
+// and the cycle after the database is back attaches anew, without switching anything off.
+TEST_F(EstadoIntegracaoJanela, BancoDesligadoDuranteOUsoVoltaNoCicloSeguinte)
+{
+    ASSERT_TRUE(gfix({QStringLiteral("-shut"), QStringLiteral("full"), QStringLiteral("-force"),
+                      QStringLiteral("0")}));
+    const QString hora = j._lblUltAtualizacao->text();
+    ASSERT_TRUE(ciclo());
+    EXPECT_TRUE(j._lblEstadoIntegracao->text().startsWith(u"Banco de dados indisponível — "))
+        << j._lblEstadoIntegracao->text().toStdString();
+    EXPECT_EQ(j._lblUltAtualizacao->text(), hora);
+
+    ASSERT_TRUE(gfix({QStringLiteral("-online")}));
+    ASSERT_TRUE(ciclo());
+    EXPECT_TRUE(j._lblEstadoIntegracao->isHidden()) << j._lblEstadoIntegracao->text().toStdString();
 }
