@@ -40,6 +40,44 @@ namespace talvoro {
 using ui::criaPainel;
 using ui::criaRotulo;
 
+namespace {
+
+// How the window shows each state of the integration: the top bar's line (what happened and
+// what to do) and, when iFood's word on the store is not to be had, the store's caption in
+// place of it.
+struct ApresentacaoEstado
+{
+    EstadoIntegracao estado;
+    const char16_t* linha;
+    const char16_t* legendaLoja;
+};
+
+constexpr ApresentacaoEstado kApresentacoes[] = {
+    {EstadoIntegracao::IFoodAlcancado, nullptr, nullptr},
+    {EstadoIntegracao::IFoodInacessivel,
+     u"Sem conexão com o iFood — verifique a internet desta máquina; os pedidos serão buscados "
+     u"quando voltar.",
+     u"Status Loja: sem resposta do iFood"},
+    {EstadoIntegracao::TokenRecusado,
+     u"O iFood recusou o token — autorize a loja novamente na página de configuração.",
+     u"Status Loja: não verificado (token recusado)"},
+    {EstadoIntegracao::BancoIndisponivel,
+     u"Banco de dados indisponível — os pedidos do iFood não estão sendo gravados. Verifique o "
+     u"arquivo BancoDados.fdb e o disco desta máquina; a integração tenta de novo a cada ciclo.",
+     nullptr},
+};
+
+const ApresentacaoEstado& apresentacao(EstadoIntegracao estado)
+{
+    for (const ApresentacaoEstado& a : kApresentacoes) {
+        if (a.estado == estado)
+            return a;
+    }
+    return kApresentacoes[0];
+}
+
+} // namespace
+
 QString T_frmMain::TextoVersao()
 {
     return QStringLiteral("%1.%2.%3.%4")
@@ -190,6 +228,7 @@ void T_frmMain::MontaRepositorio()
     } figuras[] = {
         {&_imgLojaON, "_imgLojaON", lojaAberta(status)},
         {&_imgLojaOFF, "_imgLojaOFF", lojaFechada(status)},
+        {&_imgLojaSemInformacao, "_imgLojaSemInformacao", lojaSemInformacao(status)},
         {&_imgiFood, "_imgiFood", iFood(cartao)},
         {&_imgOutraOrigem, "_imgOutraOrigem", outraOrigem(cartao)},
         {&_imgDelivery, "_imgDelivery", delivery(cartao)},
@@ -446,6 +485,8 @@ void T_frmMain::swVendeOffLineClick()
     if (!swVendeOffLine->isChecked()) {
         swVendeOffLine->setThumbColor(kVermelho);
         ParaIntegracao();
+        FEstadoIntegracao = EstadoIntegracao::IFoodAlcancado; // no integration, nothing to say
+        MostraSituacaoLoja();
         _lblUltAtualizacao->setText(kIntegracaoDesligada);
         _imgStatusLoja->setPixmap(_imgLojaOFF->pixmap());
         _imgStatusLoja->setAccessibleDescription(QStringLiteral("Loja fechada"));
@@ -526,12 +567,39 @@ void T_frmMain::MostraFalhaIntegracao(const QString& texto)
 void T_frmMain::MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,
                                  bool aberta)
 {
+    FLegendaLoja = legenda;
+    FLojaAberta = aberta;
+    FStatusLoja = resumo;
+    MostraSituacaoLoja();
+}
+
+void T_frmMain::MostraEstadoIntegracao(EstadoIntegracao estado)
+{
+    FEstadoIntegracao = estado;
+    MostraSituacaoLoja();
+}
+
+// An iFood out of reach or a refused token is not a closed store: the caption and picture say
+// that iFood's word is missing; otherwise they hold iFood's last word.
+void T_frmMain::MostraSituacaoLoja()
+{
+    const ApresentacaoEstado& a = apresentacao(FEstadoIntegracao);
+    const QString linha = a.linha ? QString::fromUtf16(a.linha) : QString();
+    _lblEstadoIntegracao->setText(linha);
+    _lblEstadoIntegracao->setAccessibleDescription(linha);
+    _lblEstadoIntegracao->setVisible(!linha.isEmpty());
+
+    const QString legenda = a.legendaLoja ? QString::fromUtf16(a.legendaLoja) : FLegendaLoja;
     _lblStatusLoja->setText(legenda);
     _lblStatusLoja->setAccessibleDescription(legenda);
-    FStatusLoja = resumo;
-    _imgStatusLoja->setPixmap(aberta ? _imgLojaON->pixmap() : _imgLojaOFF->pixmap());
-    _imgStatusLoja->setAccessibleDescription(aberta ? QStringLiteral("Loja aberta")
-                                                    : QStringLiteral("Loja fechada"));
+    if (a.legendaLoja) {
+        _imgStatusLoja->setPixmap(_imgLojaSemInformacao->pixmap());
+        _imgStatusLoja->setAccessibleDescription(QStringLiteral("Situação da loja desconhecida"));
+    } else {
+        _imgStatusLoja->setPixmap(FLojaAberta ? _imgLojaON->pixmap() : _imgLojaOFF->pixmap());
+        _imgStatusLoja->setAccessibleDescription(FLojaAberta ? QStringLiteral("Loja aberta")
+                                                             : QStringLiteral("Loja fechada"));
+    }
 }
 
 void T_frmMain::ExibeAlerta(int quantidade, const QString& titulo)

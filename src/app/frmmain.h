@@ -219,6 +219,7 @@ public:
     void MostraPedido(const QString& texto) override;
     void MostraToken(const QString& token) override;
     void MostraFalhaIntegracao(const QString& texto) override;
+    void MostraEstadoIntegracao(EstadoIntegracao estado) override;
     void MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,
                           bool aberta) override;
     void ExibeAlerta(int quantidade, const QString& titulo) override;
@@ -244,6 +245,8 @@ public:
     ui::TImagemClicavel* imgMenu;
     QLabel* _imgStatusLoja;
     ui::TLabelClicavel* _lblStatusLoja;
+    // What keeps the integration from working and what to do; hidden while all is well.
+    QLabel* _lblEstadoIntegracao;
 
     // Side menu.
     ui::TSplitView* SV;
@@ -319,6 +322,7 @@ public:
     // Picture holders and the worker's diagnostic boxes (never shown).
     QLabel* _imgLojaON;
     QLabel* _imgLojaOFF;
+    QLabel* _imgLojaSemInformacao; // iFood's word on the store is not to be had
     QLabel* _imgiFood;
     QLabel* _imgOutraOrigem; // orders of origin 1 (not from iFood)
     QLabel* _imgDelivery;
@@ -368,6 +372,8 @@ private:
     void ConectaMenu();
     void MontaPaginaLoja();
     void MostraLojaFechada(bool fechada);
+    // The store's caption and picture, and the top bar's state line, as the last cycle found.
+    void MostraSituacaoLoja();
     void AplicaInterrupcoes(const std::vector<ifood::InterrupcaoLoja>& lista);
     void ReiniciaIntegracao();
 
@@ -382,6 +388,9 @@ private:
     ui::TPaginaPedidos* FPaginaPedidos = nullptr;
     std::function<void(int, const QString&)> FAlertaPendentes;
     std::optional<StatusLojaResumo> FStatusLoja;
+    EstadoIntegracao FEstadoIntegracao = EstadoIntegracao::IFoodAlcancado;
+    QString FLegendaLoja = QStringLiteral("Status Loja: Fechada"); // iFood's last word
+    bool FLojaAberta = false;
     fb::Resultado FDadosLoja;
     QString FProximoNrPedido;
     bool FAtivacaoPendente = false;

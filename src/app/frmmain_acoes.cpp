@@ -46,6 +46,26 @@ void mostraFalha(AcaoPedido acao)
     }
 }
 
+// What the operator is told when the action's request got no reply for want of a connection:
+// the log line alone would leave the order looking as if the click had been lost.
+void mostraSemConexao(AcaoPedido acao)
+{
+    static const std::pair<AcaoPedido, const char16_t*> kSemConexao[] = {
+        {AcaoPedido::Confirmar, u"Sem conexão com o iFood: o pedido não foi confirmado. "
+                                u"Verifique a internet e tente de novo."},
+        {AcaoPedido::Despachar, u"Sem conexão com o iFood: a saída para entrega não foi "
+                                u"informada. Verifique a internet e tente de novo."},
+        {AcaoPedido::ProntoParaRetirada, u"Sem conexão com o iFood: o pedido não foi marcado "
+                                         u"como pronto. Verifique a internet e tente de novo."},
+        {AcaoPedido::SolicitarCancelamento, u"Sem conexão com o iFood: o pedido não foi "
+                                            u"recusado. Verifique a internet e tente de novo."},
+    };
+    for (const auto& [a, texto] : kSemConexao) {
+        if (a == acao)
+            T_frmFormMensagensPadrao::Mensagem(QString::fromUtf16(texto), u'E', {mbOk});
+    }
+}
+
 // What follows an action's answer, on the window's thread.
 struct Desfecho
 {
@@ -85,6 +105,8 @@ void enviaAcao(T_frmMain& janela, const QString& orderId, Desfecho desfecho,
             } catch (...) {
                 janela.DM().GravaLog(desfecho.falhaNoLog +
                                      ui::mensagemDoErro(std::current_exception()));
+                if (ifood::semConexao(std::current_exception()))
+                    mostraSemConexao(desfecho.acao);
             }
             janela.RecarregaListaPedidos();
         });
@@ -301,6 +323,11 @@ void T_frmMain::ResponderNegociacao(const QString& disputeId, ifood::RespostaDis
         } catch (...) {
             FDM.GravaLog(QStringLiteral("Falha ao responder a negociação... detalhes do erro: ") +
                          ui::mensagemDoErro(std::current_exception()));
+            if (ifood::semConexao(std::current_exception()))
+                T_frmFormMensagensPadrao::Mensagem(
+                    QStringLiteral("Sem conexão com o iFood: a resposta da negociação não foi "
+                                   "enviada. Verifique a internet e tente de novo."),
+                    u'E', {mbOk});
         }
         RecarregaListaPedidos();
     });

@@ -530,7 +530,11 @@ void T_frmMain::CriarInterruption(const QString& merchantId, const QString& reab
                     QStringLiteral("Falha ao Fechar a Loja... detalhes do erro: ") +
                     ui::mensagemDoErro(std::current_exception());
                 FDM.GravaLog(texto);
-                ui::ExibeMensagemSimples(texto);
+                if (ifood::semConexao(std::current_exception()))
+                    mensagemErro(QStringLiteral("Sem conexão com o iFood: a loja não foi "
+                                                "fechada. Verifique a internet e tente de novo."));
+                else
+                    ui::ExibeMensagemSimples(texto);
             }
             LeInterrupcoesEmVigor();
         });
@@ -556,6 +560,13 @@ void T_frmMain::DeletarInterruption(const QString& merchantId)
         [this, resposta](std::exception_ptr erro) {
             // Whatever happened, what iFood has in force is read again afterwards.
             LeInterrupcoesEmVigor();
+            if (ifood::semConexao(erro)) {
+                FDM.GravaLog(QStringLiteral("Falha ao Abrir a Loja... detalhes do erro: ") +
+                             ui::mensagemDoErro(erro));
+                mensagemErro(QStringLiteral("Sem conexão com o iFood: a loja não foi reaberta. "
+                                            "Verifique a internet e tente de novo."));
+                return;
+            }
             if (erro)
                 std::rethrow_exception(erro);
             if (resposta->status != 204) {

@@ -72,12 +72,23 @@ void T_frmMain::MontaToolbar()
     _lblStatusLoja->setCor(Qt::white);
     _lblStatusLoja->setAccessibleName(QStringLiteral("Status da loja no iFood"));
     _lblStatusLoja->setAccessibleDescription(_lblStatusLoja->text());
+    _lblEstadoIntegracao = new QLabel(RelativePanel7);
+    _lblEstadoIntegracao->setObjectName(QStringLiteral("_lblEstadoIntegracao"));
+    _lblEstadoIntegracao->setFont(ui::tahoma(13, true));
+    _lblEstadoIntegracao->setWordWrap(true);
+    _lblEstadoIntegracao->setMinimumWidth(560);
+    _lblEstadoIntegracao->setMaximumWidth(760);
+    _lblEstadoIntegracao->setStyleSheet(QStringLiteral(
+        "QLabel { background: #FFC20E; color: #1E1E1E; border-radius: 4px; padding: 3px 8px; }"));
+    _lblEstadoIntegracao->setAccessibleName(QStringLiteral("Situação da integração com o iFood"));
+    _lblEstadoIntegracao->hide();
 
     auto* status = new QHBoxLayout(RelativePanel7);
     status->setContentsMargins(10, 0, 10, 0);
     status->setSpacing(8);
     status->addWidget(_imgStatusLoja, 0, Qt::AlignVCenter);
     status->addWidget(_lblStatusLoja, 1, Qt::AlignVCenter);
+    status->addWidget(_lblEstadoIntegracao, 0, Qt::AlignVCenter);
 
     auto* barra = new QHBoxLayout(pnlToolbar);
     barra->setContentsMargins(0, 0, 0, 0);

@@ -341,7 +341,9 @@ int transferir(CURL* curl, const Transferencia& t)
     const CURLcode rc = curl_easy_perform(curl);
     if (rc != CURLE_OK) {
         const std::string texto = t.erro[0] ? std::string(t.erro) : curl_easy_strerror(rc);
-        throw FalhaRest("REST request failed: " + texto);
+        throw FalhaRest("REST request failed: " + texto, rc == CURLE_ABORTED_BY_CALLBACK
+                                                             ? FalhaRest::Motivo::Interrompida
+                                                             : FalhaRest::Motivo::SemResposta);
     }
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -367,12 +369,31 @@ void Rest::Execute()
     definirMetodo(curl.get(), FRestRequest.Method, t);
     permitirInterrupcao(curl.get(), FInterromper);
     if (FInterromper && FInterromper->load())
-        throw FalhaRest("REST request failed: interrupted");
+        throw FalhaRest("REST request failed: interrupted", FalhaRest::Motivo::Interrompida);
 
     FRestResponse.StatusCode = transferir(curl.get(), t);
     FRestResponse.Content =
         QString::fromUtf8(t.corpoResposta.data(), qsizetype(t.corpoResposta.size()));
     FRestResponse.RetryAfter = QString::fromLatin1(t.retryAfter).trimmed();
+}
+
+bool semConexao(const std::exception& erro)
+{
+    const auto* falha = dynamic_cast<const FalhaRest*>(&erro);
+    return falha && falha->motivo() == FalhaRest::Motivo::SemResposta;
+}
+
+bool semConexao(std::exception_ptr erro)
+{
+    if (!erro)
+        return false;
+    try {
+        std::rethrow_exception(erro);
+    } catch (const std::exception& e) {
+        return semConexao(e);
+    } catch (...) {
+        return false;
+    }
 }
 
 namespace tabelas {

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -78,8 +80,26 @@ struct RestResponse
 class FalhaRest : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Motivo
+    {
+        SemResposta,  // the transfer failed: no connection, unknown host, TLS, time-out
+        Interrompida, // stopped on purpose (the integration or the window going away)
+        Outra,        // the request was never sent, or a reply the caller would not use
+    };
+    explicit FalhaRest(const std::string& mensagem, Motivo motivo = Motivo::Outra)
+        : std::runtime_error(mensagem)
+        , m_motivo(motivo)
+    {}
+    Motivo motivo() const { return m_motivo; }
+
+private:
+    Motivo m_motivo;
 };
+
+// True when the error is a call to iFood that got no reply for want of a connection (not one
+// interrupted on purpose).
+bool semConexao(const std::exception& erro);
+bool semConexao(std::exception_ptr erro);
 
 // The HTTP objects of one iFood call: created by CriaRest, released by LiberaRest (the
 // owner's unique_ptr going out of scope), also when the call raised.

@@ -195,6 +195,17 @@ QPixmap lojaFechada(QSize tamanho)
     });
 }
 
+QPixmap lojaSemInformacao(QSize tamanho)
+{
+    return pintado(tamanho, [](QPainter& p, QRectF r) {
+        const QRectF q = quadrado(r, 1);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x8A, 0x8F, 0x98));
+        p.drawEllipse(q);
+        textoCentrado(p, q, QStringLiteral("?"), Qt::white, int(q.height() * 0.75));
+    });
+}
+
 QPixmap cuidado(QSize tamanho)
 {
     return pintado(tamanho, [](QPainter& p, QRectF r) {

@@ -17,6 +17,8 @@ QPixmap energia(int lado);          // "Fechar Loja" / "Abrir Loja"
 QPixmap registro(int lado);         // "Log Geral"
 QPixmap lojaAberta(QSize tamanho);  // store open on iFood
 QPixmap lojaFechada(QSize tamanho); // store closed
+// No word from iFood on the store (out of reach, token refused).
+QPixmap lojaSemInformacao(QSize tamanho);
 
 // Message dialog icons and button glyphs.
 QPixmap cuidado(QSize tamanho);

@@ -76,6 +76,7 @@ void TThreadNFe_NFCe::ImportaEventos()
             RegistraFalhaImportacao(evento, QString::fromUtf8(e.what()));
         } catch (const std::exception& e) {
             // One order that cannot be read must not hold back the orders after it.
+            NotaFalha(e);
             const QString erro = QString::fromUtf8(e.what());
             GravaLogArquivo(QStringLiteral("Falha ao fazer GetOrder... ") + erro);
             RegistraFalhaImportacao(evento, erro);
@@ -141,7 +142,8 @@ PedidoGravado TThreadNFe_NFCe::GravaPedido(const TIFoodRecord& pedido, const QSt
     MarcaBuscado(codigoEvento);
     FDM.Query("_qryLimpaFalhaImportacao").param("codigo", codigoEvento).executar();
     if (Interrompido())
-        throw ifood::FalhaRest("REST request failed: interrupted");
+        throw ifood::FalhaRest("REST request failed: interrupted",
+                               ifood::FalhaRest::Motivo::Interrompida);
     transacao.confirmar();
     return gravado;
 }

@@ -47,6 +47,11 @@ void JanelaEnfileirada::MostraFalhaIntegracao(const QString& texto)
     Envia([texto](IJanelaIntegracao& j) { j.MostraFalhaIntegracao(texto); });
 }
 
+void JanelaEnfileirada::MostraEstadoIntegracao(EstadoIntegracao estado)
+{
+    Envia([estado](IJanelaIntegracao& j) { j.MostraEstadoIntegracao(estado); });
+}
+
 void JanelaEnfileirada::MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,
                                          bool aberta)
 {

@@ -28,6 +28,15 @@ struct StatusLojaResumo
     QString juntar() const;
 };
 
+// How the last cycle that learned anything went, as the window's top bar shows it.
+enum class EstadoIntegracao
+{
+    IFoodAlcancado,    // iFood answered and the cycle's work went through
+    IFoodInacessivel,  // a call got no reply: no connection, unknown host, time-out
+    TokenRecusado,     // iFood refused the access token (401) or its renewal
+    BancoIndisponivel, // the database could not be used during the cycle
+};
+
 // The worker's only way to the main window. The window implements it; tests and runs without
 // a window use JanelaSemTela.
 class IJanelaIntegracao
@@ -41,6 +50,9 @@ public:
     // Why the integration cannot work (a refused token renewal, another program importing
     // from the same data folder); empty once the reason has gone.
     virtual void MostraFalhaIntegracao(const QString& texto) = 0;
+    // After each cycle that learned how things stand; a cycle that reached iFood clears what
+    // an earlier one reported.
+    virtual void MostraEstadoIntegracao(EstadoIntegracao /*estado*/) {}
     // _lblStatusLoja caption, the summary kept for the status dialog, and the open or closed
     // picture of _imgStatusLoja.
     virtual void MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,
@@ -69,6 +81,7 @@ public:
     void MostraPedido(const QString& texto) override;
     void MostraToken(const QString& token) override;
     void MostraFalhaIntegracao(const QString& texto) override;
+    void MostraEstadoIntegracao(EstadoIntegracao estado) override;
     void MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,
                           bool aberta) override;
     void ExibeAlerta(int quantidade, const QString& titulo) override;
@@ -91,6 +104,7 @@ public:
     void MostraPedido(const QString& texto) override { memo2 = texto; }
     void MostraToken(const QString& t) override { token = t; }
     void MostraFalhaIntegracao(const QString& texto) override { falhaIntegracao = texto; }
+    void MostraEstadoIntegracao(EstadoIntegracao e) override { estados.push_back(e); }
     void MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,
                           bool aberta) override
     {
@@ -120,6 +134,7 @@ public:
         QString titulo;
     };
     std::vector<Alerta> alertas;
+    std::vector<EstadoIntegracao> estados; // in the order reported
 };
 
 } // namespace talvoro

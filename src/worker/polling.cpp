@@ -103,6 +103,7 @@ void TThreadNFe_NFCe::PollingDe(const QString& merchants)
         for (const EventoPolling& e : lerEventosPolling(*json))
             GuardaEventoOuDescarta(e);
     } catch (const std::exception& e) {
+        NotaFalha(e);
         GravaLogArquivo(QStringLiteral("Falha ao fazer polling... ") + QString::fromUtf8(e.what()) +
                         corpo);
     }
@@ -117,6 +118,7 @@ void TThreadNFe_NFCe::GuardaEventoOuDescarta(const EventoPolling& e)
     try {
         GuardaEvento(e);
     } catch (const std::exception& falha) {
+        NotaFalha(falha);
         GravaLogArquivo(QStringLiteral("Falha ao gravar evento do polling... ") +
                         QString::fromUtf8(falha.what()) + QStringLiteral(" Evento: ") +
                         QString::fromStdString(e.json));

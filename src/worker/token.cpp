@@ -109,6 +109,11 @@ bool TThreadNFe_NFCe::GetToken()
     rest->FRestRequest.AddFormField(QStringLiteral("refreshToken"), campos[3]);
     rest->Execute();
 
+    // The renewal refused: the refresh token or the credentials are no longer good.
+    const int status = rest->FRestResponse.StatusCode;
+    FApuracao.respondeu = true;
+    if (status == 400 || status == 401 || status == 403)
+        FApuracao.tokenRecusado = true;
     if (rest->FRestResponse.StatusCode == 429)
         TrataRecusa(429, rest->FRestResponse.RetryAfter);
     if (rest->FRestResponse.StatusCode >= 400)

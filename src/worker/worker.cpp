@@ -201,8 +201,12 @@ void TThreadNFe_NFCe::ExecutaCiclo()
     }
     FEmExecucao = true;
     FPrimeiroCicloPendente = false;
-    FJanela.MostraUltimaAtualizacao(formatDataHora(QStringLiteral("dd/mm/yyyy hh:nn:ss"), agora()));
+    const QString inicio = formatDataHora(QStringLiteral("dd/mm/yyyy hh:nn:ss"), agora());
+    FApuracao = {};
     CicloIFood();
+    // A cycle cut short by the stop says nothing about iFood or the database.
+    if (!Interrompido())
+        MostraDesfechoCiclo(inicio);
     FEmExecucao = false;
     FLastUpdate.start();
     if (FLiberarAoTerminar) {
@@ -234,10 +238,47 @@ void TThreadNFe_NFCe::ExecutaVerificacao()
     Q_EMIT VerificacaoTerminada();
 }
 
+std::optional<EstadoIntegracao> TThreadNFe_NFCe::ApuracaoCiclo::estado() const
+{
+    if (bancoIndisponivel)
+        return EstadoIntegracao::BancoIndisponivel;
+    if (tokenRecusado)
+        return EstadoIntegracao::TokenRecusado;
+    if (semResposta)
+        return EstadoIntegracao::IFoodInacessivel;
+    if (respondeu)
+        return EstadoIntegracao::IFoodAlcancado;
+    return std::nullopt;
+}
+
+void TThreadNFe_NFCe::NotaFalha(const std::exception& erro)
+{
+    if (ifood::semConexao(erro))
+        FApuracao.semResposta = true;
+    else if (const auto* banco = dynamic_cast<const fb::Erro*>(&erro);
+             banco && fb::bancoIndisponivel(*banco))
+        FApuracao.bancoIndisponivel = true;
+}
+
+void TThreadNFe_NFCe::MostraDesfechoCiclo(const QString& inicio)
+{
+    const std::optional<EstadoIntegracao> estado = FApuracao.estado();
+    if (!estado)
+        return;
+    if (*estado == EstadoIntegracao::IFoodAlcancado)
+        FJanela.MostraUltimaAtualizacao(inicio);
+    FJanela.MostraEstadoIntegracao(*estado);
+    // A lost or broken attachment is not used again: the next cycle attaches anew.
+    if (*estado == EstadoIntegracao::BancoIndisponivel && !FDM.FDConnection1().emTransacao())
+        FDM.FDConnection1().fechar();
+}
+
 void TThreadNFe_NFCe::CicloIFood()
 {
-    if (!VerificaInternet())
+    if (!VerificaInternet()) {
+        FApuracao.semResposta = true;
         return;
+    }
     LerConfiguracao();
 
     struct Passo
@@ -266,12 +307,14 @@ void TThreadNFe_NFCe::CicloIFood()
         try {
             passo.executar(*this);
         } catch (const std::exception& e) {
+            NotaFalha(e);
             GravaLogArquivo(QString::fromUtf16(passo.prefixo) + QString::fromUtf8(e.what()));
         }
     }
     try {
         LimpezaDiaria();
     } catch (const std::exception& e) {
+        NotaFalha(e);
         GravaLogArquivo(QStringLiteral("Falha na limpeza diária... ") +
                         QString::fromUtf8(e.what()));
     }
@@ -297,7 +340,10 @@ void TThreadNFe_NFCe::PassoToken()
 
 bool TThreadNFe_NFCe::TrataRecusa(int status, const QString& retryAfter)
 {
+    if (status > 0)
+        FApuracao.respondeu = true;
     if (status == 401) {
+        FApuracao.tokenRecusado = true;
         FDM.ExpiraTokenBD();
         if (!FToken.isEmpty())
             GravaLogArquivo(QStringLiteral("Token recusado pelo iFood (401): um novo será pedido"));

@@ -86,6 +86,19 @@ public:
     // expired, and a "too many requests" (429) pauses every call until Retry-After (or a
     // growing wait) has passed. True for either.
     bool TrataRecusa(int status, const QString& retryAfter = {});
+    // What the running cycle has found out so far; the window is told after the cycle.
+    struct ApuracaoCiclo
+    {
+        bool respondeu = false;         // some call to iFood got a reply
+        bool semResposta = false;       // some call got none (connection, name, time-out)
+        bool tokenRecusado = false;     // 401, or the renewal refused
+        bool bancoIndisponivel = false; // the database could not be used
+        // None when the cycle learned nothing (every call waited for a pause).
+        std::optional<EstadoIntegracao> estado() const;
+    };
+    ApuracaoCiclo FApuracao;
+    // Notes what an error met in the cycle says about iFood and the database.
+    void NotaFalha(const std::exception& erro);
     // Calls to iFood may go out: a token is in force and no pause asked for by iFood is on.
     bool PodeChamarIFood() const { return !FToken.isEmpty() && !EmPausa(); }
     bool EmPausa() const { return FPausaAte && FRelogio() < *FPausaAte; }
@@ -137,6 +150,8 @@ Q_SIGNALS:
     void VerificacaoTerminada();
 
 private:
+    // After a cycle: its state, and the time of its start when it reached iFood.
+    void MostraDesfechoCiclo(const QString& inicio);
     // A statement of the catalogue on the worker's own connection, prepared once.
     fb::Instrucao& ConsultaWorker(data::NomeInstrucao nome) { return FDM.Query(nome); }
     void ImportaEventos();

@@ -3,9 +3,11 @@
 #include "support/pastatemporaria.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <functional>
 #include <stdexcept>
 
 #include <sys/stat.h>
@@ -321,6 +323,55 @@ TEST_F(Firebird, MissingFileIsAnErrorAndNeverAServerCall)
     // A server address is refused by the embedded-only configuration instead of being dialled.
     Conexao remota(QStringLiteral("localhost:") + pasta.banco());
     EXPECT_THROW(remota.abrir(), Erro);
+}
+
+// Only errors that make the database unusable count as "unavailable": a repeated key, a busy
+// row or a procedure's own exception must not be shown as a broken database.
+TEST_F(Firebird, ErrorsThatMakeTheDatabaseUnusableAreToldApart)
+{
+    Instrucao(con, "insert into t (id, nome) values (1, 'a')").executar();
+    con.executarDireto("create exception recusa 'recusado pelo caixa'");
+    con.executarDireto("create trigger recusa_nome for t before insert as begin "
+                       "if (new.nome = 'recusar') then exception recusa; end");
+    QFile lixo(pasta.caminho(QStringLiteral("lixo.fdb")));
+    ASSERT_TRUE(lixo.open(QIODevice::WriteOnly));
+    lixo.write(QByteArray(64 * 1024, '\x5A'));
+    lixo.close();
+
+    const struct
+    {
+        const char* nome;
+        std::function<void()> falha;
+        bool indisponivel;
+    } casos[] = {
+        {"arquivo ausente",
+         [&] { Conexao(pasta.caminho(QStringLiteral("nao-existe.fdb"))).abrir(); }, true},
+        {"arquivo que não é um banco", [&] { Conexao(lixo.fileName()).abrir(); }, true},
+        {"tabela desconhecida", [&] { Instrucao(con, "select * from nao_existe").abrir(); }, false},
+        {"chave repetida", [&] { Instrucao(con, "insert into t (id) values (1)").executar(); },
+         false},
+        {"exceção de um gatilho",
+         [&] { Instrucao(con, "insert into t (id, nome) values (2, 'recusar')").executar(); },
+         false},
+        {"linha presa por outra conexão",
+         [&] {
+             Conexao outra(pasta.banco(), 1);
+             Transacao nossa(con);
+             Instrucao(con, "update t set nome = 'b' where id = 1").executar();
+             Transacao deles(outra);
+             Instrucao(outra, "update t set nome = 'c' where id = 1").executar();
+         },
+         false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        try {
+            c.falha();
+            ADD_FAILURE() << "expected an error";
+        } catch (const Erro& e) {
+            EXPECT_EQ(bancoIndisponivel(e), c.indisponivel) << e.codigo() << " " << e.what();
+        }
+    }
 }
 
 TEST(PastaLock, TakesTheGroupOfItsFolderAndHandsItDown)

@@ -8,13 +8,17 @@ using talvoro::teste::portaFechada;
 
 namespace {
 
-std::string falhaDe(const QString& url)
+std::string falhaDe(const QString& url, FalhaRest::Motivo* motivo = nullptr,
+                    const std::atomic<bool>* interromper = nullptr)
 {
     Rest rest;
     rest.FRestClient.BaseURL = url;
+    rest.FInterromper = interromper;
     try {
         rest.Execute();
     } catch (const FalhaRest& e) {
+        if (motivo)
+            *motivo = e.motivo();
         return e.what();
     }
     return "(no error)";
@@ -88,10 +92,18 @@ TEST(Rest, EnderecoSemBarraDupla)
 TEST(Rest, SemRespostaLevantaFalha)
 {
     const std::string prefixo = "REST request failed: ";
-    const std::string recusada =
-        falhaDe(QStringLiteral("http://127.0.0.1:%1/order/v1.0").arg(portaFechada()));
+    const QString semServidor =
+        QStringLiteral("http://127.0.0.1:%1/order/v1.0").arg(portaFechada());
+    FalhaRest::Motivo motivo{};
+    const std::string recusada = falhaDe(semServidor, &motivo);
     EXPECT_EQ(recusada.rfind(prefixo, 0), 0u) << recusada;
     EXPECT_GT(recusada.size(), prefixo.size());
+    // Only a transfer without a reply counts as no connection; a stop asked for does not.
+    EXPECT_EQ(motivo, FalhaRest::Motivo::SemResposta);
+    EXPECT_TRUE(semConexao(FalhaRest(recusada, motivo)));
+    const std::atomic<bool> parar{true};
+    falhaDe(semServidor, &motivo, &parar);
+    EXPECT_EQ(motivo, FalhaRest::Motivo::Interrompida);
 
     // Plain http only to a loopback address, so a token never travels in clear; refused
     // before any connection is tried (these hosts do not exist).
@@ -106,9 +118,10 @@ TEST(Rest, SemRespostaLevantaFalha)
         {u"ftp://127.0.0.1/x", "invalid address"},
     };
     for (const auto& c : recusadas) {
-        const std::string erro = falhaDe(QString::fromUtf16(c.url));
+        const std::string erro = falhaDe(QString::fromUtf16(c.url), &motivo);
         EXPECT_EQ(erro.rfind(prefixo, 0), 0u) << erro;
         EXPECT_NE(erro.find(c.motivo), std::string::npos) << erro;
+        EXPECT_EQ(motivo, FalhaRest::Motivo::Outra) << erro;
     }
 
     Rest comQuebra;

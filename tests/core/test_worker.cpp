@@ -18,7 +18,7 @@ using namespace talvoro::teste;
 namespace {
 
 // Notes on which thread the worker touched the window, and lets a test act from inside a
-// job.
+// job (when the cycle's state is shown).
 class JanelaEspia : public JanelaSemTela
 {
 public:
@@ -27,22 +27,29 @@ public:
         JanelaSemTela::MostraUltimaAtualizacao(texto);
         ++atualizacoes;
         foraDaPrincipal |= QThread::currentThread() != QCoreApplication::instance()->thread();
-        if (aoAtualizar)
-            aoAtualizar();
     }
     void MostraDiagnostico(const QString& texto) override
     {
         JanelaSemTela::MostraDiagnostico(texto);
         foraDaPrincipal |= QThread::currentThread() != QCoreApplication::instance()->thread();
     }
+    void MostraEstadoIntegracao(EstadoIntegracao estado) override
+    {
+        JanelaSemTela::MostraEstadoIntegracao(estado);
+        foraDaPrincipal |= QThread::currentThread() != QCoreApplication::instance()->thread();
+        if (aoMostrarEstado)
+            aoMostrarEstado();
+    }
     int atualizacoes = 0;
     bool foraDaPrincipal = false;
-    std::function<void()> aoAtualizar;
+    std::function<void()> aoMostrarEstado;
 };
 
 } // namespace
 
-TEST(Worker, SemRedeNenhumPassoMasMostraAHora)
+// An unreachable iFood is said so after each cycle, and the last-update time is left alone:
+// no cycle reached iFood.
+TEST(Worker, SemRedeNenhumPassoENenhumaHora)
 {
     Ambiente amb;
     HostIFoodTeste host(urlPortaFechada());
@@ -54,9 +61,9 @@ TEST(Worker, SemRedeNenhumPassoMasMostraAHora)
 
     // The first cycle is forced early, long before the 30 s it would otherwise wait.
     ASSERT_TRUE(esperarAte([&] { return ciclos >= 2; }));
-    EXPECT_EQ(janela.atualizacoes, ciclos);
-    EXPECT_TRUE(lerDataHora(janela.ultimaAtualizacao).has_value())
-        << janela.ultimaAtualizacao.toStdString();
+    EXPECT_EQ(janela.atualizacoes, 0);
+    EXPECT_EQ(janela.estados,
+              std::vector<EstadoIntegracao>(size_t(ciclos), EstadoIntegracao::IFoodInacessivel));
     EXPECT_FALSE(janela.foraDaPrincipal);
     EXPECT_TRUE(amb.logTexto().isEmpty()) << amb.logTexto().toStdString();
     EXPECT_TRUE(linhasLogs(amb.dm).empty());
@@ -77,17 +84,17 @@ TEST(Worker, LiberarDeDentroDeUmTrabalhoAdiaAParada)
 
     bool liberou = false;
     bool existiaAoVoltar = false;
-    janela.aoAtualizar = [&] {
+    janela.aoMostrarEstado = [&] {
         TThreadNFe_NFCe::Liberar(worker);
         liberou = true;
         existiaAoVoltar = !worker.isNull() && worker->EmExecucao();
-        janela.aoAtualizar = nullptr;
+        janela.aoMostrarEstado = nullptr;
     };
     ASSERT_TRUE(esperarAte([&] { return worker.isNull(); }));
     EXPECT_TRUE(liberou);
     EXPECT_TRUE(existiaAoVoltar);
     EXPECT_EQ(ciclos, 0);
-    EXPECT_EQ(janela.atualizacoes, 1);
+    EXPECT_EQ(janela.estados.size(), 1u);
 }
 
 TEST(Worker, CicloNaThreadPrincipalComPassosGuardadosUmAUm)
@@ -100,6 +107,7 @@ TEST(Worker, CicloNaThreadPrincipalComPassosGuardadosUmAUm)
         std::vector<std::string> caminhos; // requests in order
         QStringList linhas;                // text log lines, each its start
         size_t reconhecidos;               // ids the server saw acknowledged
+        EstadoIntegracao estado;           // as the window is told after the cycle
     } casos[] = {
         // No token row: the token step fails, and nothing goes out with a token that is no
         // longer in force.
@@ -108,7 +116,8 @@ TEST(Worker, CicloNaThreadPrincipalComPassosGuardadosUmAUm)
          0,
          {"POST /authentication/v1.0/oauth/token"},
          {QStringLiteral("Falha ao pegar Token... {\"error\"")},
-         0},
+         0,
+         EstadoIntegracao::TokenRecusado},
         {true,
          "<html>",
          500,
@@ -116,7 +125,9 @@ TEST(Worker, CicloNaThreadPrincipalComPassosGuardadosUmAUm)
           "POST /order/v1.0/events/acknowledgment"},
          {QStringLiteral("Falha ao fazer polling... "),
           QStringLiteral("Falha ao fazer Acknowledgment... falhou")},
-         0},
+         0,
+         // iFood answered, badly: it was reached all the same.
+         EstadoIntegracao::IFoodAlcancado},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.tokenValido);
@@ -161,6 +172,8 @@ TEST(Worker, CicloNaThreadPrincipalComPassosGuardadosUmAUm)
         for (int i = 0; i < linhas.size(); ++i)
             EXPECT_TRUE(linhas[i].startsWith(caso.linhas[i])) << linhas[i].toStdString();
         EXPECT_EQ(s.sim.idsReconhecidos().size(), caso.reconhecidos);
+        EXPECT_EQ(janela.estados, std::vector<EstadoIntegracao>{caso.estado});
+        EXPECT_EQ(janela.atualizacoes, caso.estado == EstadoIntegracao::IFoodAlcancado ? 1 : 0);
         EXPECT_FALSE(janela.foraDaPrincipal);
     }
 }

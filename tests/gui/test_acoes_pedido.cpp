@@ -161,21 +161,30 @@ struct Chamada
     const char* flag; // column set by the success step
     const char* falha;
     const char* prefixoLog;
+    const char* semConexao; // the message when no reply came
 };
 
 const Chamada kChamadas[] = {
     {"confirmar", true, 1, "/confirm", "ConfirmaPedido", "Resposta - ConfirmaPedido", "PEA",
      "statusaceite", "Falha ao confirmar o pedido!",
-     "Falha ao Confirma pedido no IFOOD... detalhes do erro: "},
+     "Falha ao Confirma pedido no IFOOD... detalhes do erro: ",
+     "Sem conexão com o iFood: o pedido não foi confirmado. Verifique a internet e tente de "
+     "novo."},
     {"despachar", false, 1, "/dispatch", "EntregaPedido", "Retorno - EntregaPedido", "PDE",
      "statusentrega", "Falha ao confirmar entrega do pedido!",
-     "Falha ao Entregar pedido... detalhes do erro: "},
+     "Falha ao Entregar pedido... detalhes do erro: ",
+     "Sem conexão com o iFood: a saída para entrega não foi informada. Verifique a internet e "
+     "tente de novo."},
     {"retirada", false, 2, "/readyToPickup", "RetirarPedido", "Retorno - RetirarPedido", "PDR",
      "statusentrega", "Falha ao confirmar retirada do pedido!",
-     "Falha ao Entregar pedido... detalhes do erro: "},
+     "Falha ao Entregar pedido... detalhes do erro: ",
+     "Sem conexão com o iFood: o pedido não foi marcado como pronto. Verifique a internet e "
+     "tente de novo."},
     {"na mesa", false, 3, "/readyToPickup", "RetirarPedido", "Retorno - RetirarPedido", "PDR",
      "statusentrega", "Falha ao confirmar retirada do pedido!",
-     "Falha ao Entregar pedido... detalhes do erro: "},
+     "Falha ao Entregar pedido... detalhes do erro: ",
+     "Sem conexão com o iFood: o pedido não foi marcado como pronto. Verifique a internet e "
+     "tente de novo."},
 };
 
 // Answers the picker with `acao`, once its list is shown, and every other dialog with its OK
@@ -195,7 +204,7 @@ Dialogos::Responder noPicker(std::function<void(T_frmMotivoCancelamento*)> acao)
 
 // 202: the status and its flag change, two log rows, no dialog, the card follows.
 // 404: the call's error dialog and an "N" reply row; the order unchanged.
-// 401: only the request row. No connection: a text-log line only.
+// 401: only the request row. No connection: a text-log line and the no-connection message.
 // The board is reloaded in every case.
 TEST_F(AcoesPedido, AsTresChamadasPorStatusDaResposta)
 {
@@ -294,7 +303,8 @@ TEST_F(AcoesPedido, AsTresChamadasPorStatusDaResposta)
                 break;
             case SemRede:
                 EXPECT_EQ(rows.size(), 1u);
-                EXPECT_TRUE(dialogos.vistos.isEmpty());
+                ASSERT_EQ(dialogos.vistos.size(), 1);
+                EXPECT_EQ(dialogos.vistos[0].texto, QString::fromUtf8(c.semConexao));
                 EXPECT_EQ(depois[u"statuspedido"].toString(), p.status);
                 EXPECT_EQ(depois[QString::fromLatin1(c.flag)].toString(), u"N");
                 break;

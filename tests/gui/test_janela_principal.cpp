@@ -375,7 +375,10 @@ TEST(JanelaPrincipal, IntegracaoComOServidorFalsoMostraCicloEStatusDaLoja)
     clicar(j.swVendeOffLine);
     clicar(j.swVendeOffLine);
     ASSERT_NE(j.vTThreadIFOOD, nullptr);
-    ASSERT_TRUE(esperarAte([&] { return j.StatusLoja().has_value(); }));
+    // The time comes once the cycle is over, after the store's status.
+    ASSERT_TRUE(esperarAte([&] {
+        return j.StatusLoja().has_value() && j._lblUltAtualizacao->text() != u"00/00/2000 00:00:00";
+    }));
     EXPECT_TRUE(lerDataHora(j._lblUltAtualizacao->text()).has_value())
         << j._lblUltAtualizacao->text().toStdString();
     EXPECT_EQ(j.edtToken->text(), t.ambiente.dm.GetTokenBD(false).split(u'|').at(4));

@@ -646,21 +646,41 @@ TEST_F(Fechamento, FechamentoRecusadoDeixaALojaComoEstava)
     EXPECT_EQ(j.actPower->text(), QStringLiteral("Abrir Loja"));
 }
 
-// Without an answer the store stays as it was and the operator is told.
+// Without an answer the store stays as it was and the operator is told in plain words; the
+// log keeps the transport's own text.
 TEST_F(Fechamento, SemConexaoAoFecharAvisaOOperador)
 {
     s.sim.parar();
     Dialogos dialogos(&Fechamento::responder);
     power(dialogos);
-    const QString inicio = QStringLiteral("Falha ao Fechar a Loja... detalhes do erro: ");
-    ASSERT_FALSE(dialogos.vistos.isEmpty());
-    bool avisado = false;
-    for (const auto& v : dialogos.vistos)
-        avisado = avisado || v.texto.startsWith(inicio);
-    EXPECT_TRUE(avisado);
-    EXPECT_TRUE(textoLog().contains(inicio));
+    EXPECT_EQ(dialogos.contar(QStringLiteral("Sem conexão com o iFood: a loja não foi fechada. "
+                                             "Verifique a internet e tente de novo.")),
+              1);
+    EXPECT_TRUE(textoLog().contains(
+        QStringLiteral("Falha ao Fechar a Loja... detalhes do erro: REST request failed: ")));
     EXPECT_EQ(j.actPower->text(), QStringLiteral("Fechar Loja"));
     EXPECT_TRUE(idRegistrado().isEmpty());
+}
+
+TEST_F(Fechamento, SemConexaoAoReabrirAvisaOOperador)
+{
+    {
+        Dialogos dialogos(&Fechamento::responder);
+        power(dialogos);
+    }
+    const QString id = idRegistrado();
+    ASSERT_FALSE(id.isEmpty());
+    s.sim.parar();
+    Dialogos dialogos;
+    power(dialogos);
+    ASSERT_EQ(dialogos.vistos.size(), 1);
+    EXPECT_EQ(dialogos.vistos[0].texto,
+              QStringLiteral("Sem conexão com o iFood: a loja não foi reaberta. Verifique a "
+                             "internet e tente de novo."));
+    EXPECT_TRUE(textoLog().contains(
+        QStringLiteral("Falha ao Abrir a Loja... detalhes do erro: REST request failed: ")));
+    EXPECT_EQ(idRegistrado(), id);
+    EXPECT_EQ(j.actPower->text(), QStringLiteral("Abrir Loja"));
 }
 
 TEST_F(Fechamento, ReaberturaRecusadaMantemALojaFechada)

@@ -5,6 +5,7 @@
 #include "base/win1252.h"
 
 #include <firebird/Interface.h>
+#include <ibase.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <optional>
 
@@ -1029,6 +1031,32 @@ ObservadorExecucao& observadorExecucoes()
 }
 
 } // namespace
+
+bool bancoIndisponivel(const Erro& erro)
+{
+    static constexpr long kCodigos[] = {
+        isc_io_error,
+        isc_bad_db_format,
+        isc_wrong_ods,
+        isc_db_corrupt,
+        isc_badpage,
+        isc_bad_checksum,
+        isc_bug_check,
+        isc_unavailable,
+        isc_shutdown,
+        isc_att_shutdown,
+        isc_conn_lost,
+        isc_lost_db_connection,
+        isc_network_error,
+        isc_net_read_err,
+        isc_net_write_err,
+        isc_bad_db_handle,
+        isc_read_only_database,
+        isc_sys_request,
+        isc_login,
+    };
+    return std::find(std::begin(kCodigos), std::end(kCodigos), erro.codigo()) != std::end(kCodigos);
+}
 
 void observarExecucoes(ObservadorExecucao observador)
 {

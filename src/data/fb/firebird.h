@@ -34,6 +34,11 @@ void criarBanco(const QString& arquivo, bool forcedWrites = true);
 // Turns forced (synchronous) writes of an existing, unused database file on or off.
 void definirForcedWrites(const QString& arquivo, bool ligado);
 
+// The error says the database itself cannot be used (the file missing, unreadable, damaged or
+// read-only, the disk failing, the attachment lost), as opposed to one about a statement, its
+// data, a lock conflict or a procedure's own exception.
+bool bancoIndisponivel(const Erro& erro);
+
 class Instrucao;
 class Transacao;
 
