@@ -219,6 +219,7 @@ public:
     void MostraPedido(const QString& texto) override;
     void MostraToken(const QString& token) override;
     void MostraFalhaIntegracao(const QString& texto) override;
+    void MostraOutroImportador(const QString& estacao, const QString& aviso) override;
     void MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,
                           bool aberta) override;
     void ExibeAlerta(int quantidade, const QString& titulo) override;
@@ -339,6 +340,7 @@ public:
     QLabel* _lblNomeLoja;
     QLabel* _lblVersaoSistema;
     QLabel* _lblUltAtualizacao;
+    QLabel* _lblImportador; // shown while another counter imports the store's orders
 
     static inline const QColor kVerde{0x00, 0x80, 0x00};
     static inline const QColor kVermelho{0xFF, 0x00, 0x00};
