@@ -279,6 +279,7 @@ public:
     QLineEdit* edtUsername;
     QLineEdit* edtPassword;
     QLabel* _lblToken;
+    QLabel* _lblBancoDados; // the database in use: this folder's file or one on a server
     QLineEdit* edtToken;
     QLineEdit* accessToken;
     QLineEdit* refreshToken;
