@@ -403,6 +403,7 @@ TEST_F(DoisBalcoes, QuandoOQueImportaMorreOOutroAssumeENenhumPedidoDobra)
     for (int i = 0; i < 3; ++i)
         ids.push_back(novoPedido());
     ASSERT_TRUE(esperarAte([&] { return b.worker->ImportadorDaLoja(); }, 30s));
+    RecordProperty("assumiu_apos_ms", int(desdeAMorte.elapsed()));
     // Stale after the validity, seen at one of the next one-second cycles.
     EXPECT_LT(desdeAMorte.elapsed(), std::chrono::milliseconds(kValidade + 5s).count());
     EXPECT_EQ(detentor(), b.worker->FIdImportador);
