@@ -13,7 +13,8 @@ pacotes=(
     fonts-liberation2 fonts-wine
 )
 if [[ "${1:-}" == "--testes" ]]; then
-    pacotes+=(xvfb xauth poppler-utils clang-14 libclang-rt-14-dev)
+    # firebird3.0-server: the server database tests start a private server of their own.
+    pacotes+=(xvfb xauth poppler-utils clang-14 libclang-rt-14-dev firebird3.0-server)
 fi
 # The Debian package: its library dependencies are read from the binaries.
 if [[ "${1:-}" == "--pacote" ]]; then

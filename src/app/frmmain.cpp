@@ -311,6 +311,11 @@ void T_frmMain::MontaRodape()
     par("lblVersaoSistemaC", QStringLiteral("Versão:"), &_lblVersaoSistema, "_lblVersaoSistema",
         QStringLiteral("0.0.0.0"));
     linha->addStretch(1);
+    _lblImportador =
+        criaRotulo(Panel1, "_lblImportador", QString(), negrito, QColor(0xFF, 0xD1, 0x66));
+    _lblImportador->hide();
+    linha->addWidget(_lblImportador);
+    linha->addSpacing(24);
     linha->addWidget(criaRotulo(Panel1, "lblUltAtualizacaoC",
                                 QStringLiteral("Última Atualização(iFood):"), negrito, branco));
     _lblUltAtualizacao = criaRotulo(Panel1, "_lblUltAtualizacao", kSemAtualizacao, normal, branco);
@@ -562,6 +567,14 @@ void T_frmMain::MostraFalhaIntegracao(const QString& texto)
     if (texto.isEmpty())
         return;
     _lblStatusLoja->setText(texto);
+}
+
+void T_frmMain::MostraOutroImportador(const QString& estacao, const QString& aviso)
+{
+    _lblImportador->setText(QStringLiteral("Importação: balcão %1").arg(estacao));
+    _lblImportador->setToolTip(aviso);
+    _lblImportador->setAccessibleDescription(aviso);
+    _lblImportador->setVisible(!estacao.isEmpty());
 }
 
 void T_frmMain::MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,

@@ -220,6 +220,7 @@ public:
     void MostraToken(const QString& token) override;
     void MostraFalhaIntegracao(const QString& texto) override;
     void MostraEstadoIntegracao(EstadoIntegracao estado) override;
+    void MostraOutroImportador(const QString& estacao, const QString& aviso) override;
     void MostraStatusLoja(const QString& legenda, const StatusLojaResumo& resumo,
                           bool aberta) override;
     void ExibeAlerta(int quantidade, const QString& titulo) override;
@@ -281,6 +282,7 @@ public:
     QLineEdit* edtUsername;
     QLineEdit* edtPassword;
     QLabel* _lblToken;
+    QLabel* _lblBancoDados; // the database in use: this folder's file or one on a server
     QLineEdit* edtToken;
     QLineEdit* accessToken;
     QLineEdit* refreshToken;
@@ -343,6 +345,7 @@ public:
     QLabel* _lblNomeLoja;
     QLabel* _lblVersaoSistema;
     QLabel* _lblUltAtualizacao;
+    QLabel* _lblImportador; // shown while another counter imports the store's orders
 
     static inline const QColor kVerde{0x00, 0x80, 0x00};
     static inline const QColor kVermelho{0xFF, 0x00, 0x00};

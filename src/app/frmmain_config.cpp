@@ -11,6 +11,7 @@
 #include "ui/toggleswitch.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +89,18 @@ void T_frmMain::MontaPaginaConfig()
     _checkUtilizaIFood =
         criaMarca(_tabConfig, "_checkUtilizaIFood", QStringLiteral("Utiliza iFood?"), 335);
     _checkUtilizaIFood->hide();
+
+    // Chosen at start-up (BANCODADOS or TALVORO_DATABASE): shown, not edited here.
+    _lblBancoDados = new QLabel(_tabConfig);
+    _lblBancoDados->setObjectName(QStringLiteral("_lblBancoDados"));
+    _lblBancoDados->setGeometry(436, 420, 420, 40);
+    _lblBancoDados->setWordWrap(true);
+    _lblBancoDados->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    _lblBancoDados->setText(
+        FDM.BancoNoServidor()
+            ? QStringLiteral("Banco de dados no servidor: %1").arg(FDM.ArquivoBanco())
+            : QStringLiteral("Banco de dados: %1")
+                  .arg(QDir::toNativeSeparators(FDM.ArquivoBanco())));
 
     _btnGravarConfig = new QPushButton(QStringLiteral("Gravar"), _tabConfig);
     _btnGravarConfig->setObjectName(QStringLiteral("_btnGravarConfig"));

@@ -92,6 +92,20 @@ bool bancoEsperado(const QString& pasta)
            QFileInfo::exists(dir.filePath(QStringLiteral("LogBrimeta.txt")));
 }
 
+QString textoServidorIndisponivel(const QString& endereco, const QString& detalhe)
+{
+    return QStringLiteral(
+               "Não foi possível abrir o banco de dados no servidor:\n%1\n\n"
+               "Verifique se o servidor Firebird está ligado e acessível a partir deste "
+               "computador, se o endereço (chave BANCODADOS do IFOODConfig.ini ou variável "
+               "TALVORO_DATABASE, na forma servidor:caminho ou servidor/porta:caminho) aponta "
+               "para o BancoDados.fdb do sistema do caixa, e se a senha do usuário (chave "
+               "BANCODADOS_SENHA ou variável ISC_PASSWORD) está certa. O Talvoro não cria o "
+               "banco no servidor nem usa um banco local no lugar dele. Corrija e abra o Talvoro "
+               "de novo.\n\nDetalhes: %2")
+        .arg(endereco, detalhe);
+}
+
 bool abreDadosNoInicio(TDM& dm)
 {
     const QString pasta = dm.PastaPrograma();
@@ -103,6 +117,15 @@ bool abreDadosNoInicio(TDM& dm)
     };
     if (const auto aviso = verificaPastaPrograma(pasta))
         return falha(aviso->texto);
+    if (dm.BancoNoServidor()) {
+        try {
+            dm.DataModuleCreate();
+        } catch (...) {
+            return falha(
+                textoServidorIndisponivel(arquivo, ui::mensagemDoErro(std::current_exception())));
+        }
+        return true;
+    }
     if (const auto aviso = verificaArquivoBanco(arquivo))
         return falha(aviso->texto);
 

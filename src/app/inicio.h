@@ -31,6 +31,10 @@ std::optional<AvisoInicio> verificaArquivoBanco(const QString& arquivo);
 // was expected.
 bool bancoEsperado(const QString& pasta);
 
+// A database on a server that cannot be opened, in the operator's words: the address, what to
+// check, and that nothing was created in its place.
+QString textoServidorIndisponivel(const QString& endereco, const QString& detalhe);
+
 // Opens the data module as the program starts. Whatever goes wrong is shown to the operator
 // and logged; a database created where one was expected is announced. Returns false when the
 // data could not be opened.

@@ -2,6 +2,7 @@
 #include "app/frmmain.h"
 #include "app/inicio.h"
 #include "base/pastas.h"
+#include "config/configuracao.h"
 #include "data/dm.h"
 #include "data/fb/firebird.h"
 #include "ui/avisos.h"
@@ -71,7 +72,11 @@ int main(int argc, char* argv[])
     }
     talvoro::fb::inicializarMotor(talvoro::pastaPrograma() + QStringLiteral("firebird-lock"));
 
-    talvoro::TDM dm;
+    // The database on a server when one is configured; BancoDados.fdb in the folder otherwise.
+    const talvoro::ConfiguracaoIFood config = talvoro::lerConfiguracao();
+    const talvoro::LoginBancoDados login = talvoro::loginBancoDados(config);
+    talvoro::fb::definirLoginServidor(login.usuario, login.senha);
+    talvoro::TDM dm(true, demonstracao ? QString() : talvoro::bancoDadosEmUso(config));
     talvoro::abreDadosNoInicio(dm);
 
     std::unique_ptr<talvoro::TDemonstracao> demo;

@@ -29,7 +29,23 @@ ConfiguracaoIFood lerConfiguracao(const QString& arquivo)
     const int dias = ler(chaves::diasRetencao).trimmed().toInt(&ok);
     if (ok && dias > 0)
         c.diasRetencao = dias;
+    c.bancoDados = ler(chaves::bancoDados).trimmed();
+    c.senhaBancoDados = ler(chaves::senhaBancoDados);
     return c;
+}
+
+QString bancoDadosEmUso(const ConfiguracaoIFood& config)
+{
+    const QString variavel = qEnvironmentVariable("TALVORO_DATABASE").trimmed();
+    return variavel.isEmpty() ? config.bancoDados : variavel;
+}
+
+LoginBancoDados loginBancoDados(const ConfiguracaoIFood& config)
+{
+    const QString usuario = qEnvironmentVariable("ISC_USER").trimmed();
+    const QString senha = qEnvironmentVariable("ISC_PASSWORD");
+    return {usuario.isEmpty() ? QStringLiteral("SYSDBA") : usuario,
+            senha.isEmpty() ? config.senhaBancoDados : senha};
 }
 
 void gravarConfiguracao(const ConfiguracaoIFood& c, const QString& arquivo)

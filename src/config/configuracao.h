@@ -22,7 +22,23 @@ struct ConfiguracaoIFood
     // DIASRETENCAO, after the keys above: log rows and order files older than this many days
     // are removed (the orders themselves never are). Missing or not a positive number: 90.
     int diasRetencao = 90;
+    // BANCODADOS: a database on a Firebird server, "host:path" or "host/port:path"; empty for
+    // BancoDados.fdb in the program's folder. BANCODADOS_SENHA: the password of its user.
+    // Neither is written by the configuration page.
+    QString bancoDados;
+    QString senhaBancoDados;
 };
+
+// The database the program opens, as the data module takes it: the TALVORO_DATABASE
+// variable, else BANCODADOS; empty for the program folder's file.
+QString bancoDadosEmUso(const ConfiguracaoIFood& config);
+// The server's login: ISC_USER (else SYSDBA) and ISC_PASSWORD, else BANCODADOS_SENHA.
+struct LoginBancoDados
+{
+    QString usuario;
+    QString senha;
+};
+LoginBancoDados loginBancoDados(const ConfiguracaoIFood& config);
 
 namespace chaves {
 inline const QString secao = QStringLiteral("CONFIG_IFOOD");
@@ -37,6 +53,8 @@ inline const QString adcComoProd = QStringLiteral("ADCCOMOPROD");
 inline const QString imprimeViaEntregadorAut = QStringLiteral("IMPRIMEVIAENTREGADORAUT");
 inline const QString impressora = QStringLiteral("IMPRESSORA");
 inline const QString diasRetencao = QStringLiteral("DIASRETENCAO");
+inline const QString bancoDados = QStringLiteral("BANCODADOS");
+inline const QString senhaBancoDados = QStringLiteral("BANCODADOS_SENHA");
 } // namespace chaves
 
 // The file in the program's folder.

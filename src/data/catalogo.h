@@ -317,6 +317,26 @@ inline constexpr InstrucaoNomeada kCatalogo[] = {
      "is null and d.expiraem > :agora"},
     {"_qryGravaEntreguePor",
      "update ifood_pedidos set entreguepor = :entreguepor where cdpedido = :cdpedido"},
+
+    // ---- One importing counter per store ----
+    // Takes or renews the store's import for :detentor: already its own, free, or its heartbeat
+    // older than :validade milliseconds (or ahead of it: the server's clock went back). Times
+    // are the database server's, so the counters' own clocks do not matter.
+    {"_qryRenovaImportador",
+     "update ifood_importador set detentor = :detentor, estacao = :estacao, batimento = "
+     "current_timestamp where merchantid = :merchantid and (detentor = :detentor or detentor is "
+     "null or batimento is null or batimento < dateadd(millisecond, -cast(:validade as integer), "
+     "current_timestamp) or batimento > dateadd(millisecond, cast(:validade as integer), "
+     "current_timestamp))"},
+    // The store's first holder; no row when another counter made it first.
+    {"_qryCriaImportador",
+     "insert into ifood_importador (merchantid, detentor, estacao, batimento) select "
+     ":merchantid, :detentor, :estacao, current_timestamp from rdb$database where not exists "
+     "(select 1 from ifood_importador i where i.merchantid = :merchantid)"},
+    {"_qryImportadorAtual",
+     "select detentor, estacao from ifood_importador where merchantid = :merchantid"},
+    {"_qryLiberaImportador", "update ifood_importador set detentor = null, batimento = null "
+                             "where merchantid = :merchantid and detentor = :detentor"},
 };
 
 constexpr std::span<const InstrucaoNomeada> catalogo()

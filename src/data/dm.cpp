@@ -33,8 +33,8 @@ void atualizaEsquema(fb::Conexao& conexao)
 
 } // namespace
 
-TDM::TDM(bool forcedWrites)
-    : SessaoBanco(pastaPrograma())
+TDM::TDM(bool forcedWrites, QString banco)
+    : SessaoBanco(pastaPrograma(), std::move(banco))
     , FForcedWrites(forcedWrites)
 {}
 
@@ -60,7 +60,8 @@ void TDM::DataModuleCreate()
 void TDM::CriaBancoSeAusente()
 {
     const QString arquivo = ArquivoBanco();
-    if (QFileInfo::exists(arquivo))
+    // The point-of-sale system owns a server's database: it is opened, never made here.
+    if (BancoNoServidor() || QFileInfo::exists(arquivo))
         return;
     // Built under another name and renamed when complete, so an interrupted creation never
     // leaves a half-made BancoDados.fdb behind.

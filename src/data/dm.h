@@ -27,13 +27,16 @@ class TDM : public SessaoBanco
 {
 public:
     // forcedWrites applies when the database has to be created; the product keeps it on.
-    explicit TDM(bool forcedWrites = true);
+    // banco: a database on a Firebird server (or a file elsewhere); empty for BancoDados.fdb in
+    // the program folder.
+    explicit TDM(bool forcedWrites = true, QString banco = {});
     ~TDM() override;
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
 
     // The creation handler: connection parameters, the ArqLog folder, a new database with the
-    // whole schema when BancoDados.fdb is missing, and a pending SQL.txt upgrade script.
+    // whole schema when BancoDados.fdb is missing (never on a server: a server database that
+    // cannot be opened raises), and a pending SQL.txt upgrade script.
     // Raises when SQL.txt exists but cannot be read (the file then stays in place).
     void DataModuleCreate();
 

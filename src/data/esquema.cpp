@@ -48,6 +48,16 @@ const char* const kTabelaDisputas = R"(create table ifood_disputas (
     constraint pk_ifood_disputas primary key (disputeid)
 ))";
 
+// Which counter imports a store's orders when several share the database: the holder's id for
+// this run, its computer's name and its last heartbeat, on the database server's clock.
+const char* const kTabelaImportador = R"(create table ifood_importador (
+    merchantid varchar(100) not null,
+    detentor varchar(100),
+    estacao varchar(100),
+    batimento timestamp,
+    constraint pk_ifood_importador primary key (merchantid)
+))";
+
 const char* const kTabelas[] = {
     R"(create table ifood_pedidos (
     cdpedido integer not null,
@@ -221,6 +231,7 @@ const char* const kTabelas[] = {
     "create table versao_esquema (versao integer not null)",
     kTabelaFusoLocal,
     kTabelaDisputas,
+    kTabelaImportador,
 };
 
 const char* const kIndices[] = {
@@ -640,6 +651,11 @@ const char* const kVersao8[] = {
     "create unique index ix_ifood_pedidos_reference on ifood_pedidos (reference)",
 };
 
+// Version 9: one importing counter per store among those sharing the database.
+const char* const kVersao9[] = {
+    kTabelaImportador,
+};
+
 } // namespace
 
 std::vector<std::string> passosAtualizacao(int versaoGravada)
@@ -677,6 +693,10 @@ std::vector<std::string> passosAtualizacao(int versaoGravada)
     if (versaoGravada < 8) {
         passos.insert(passos.end(), std::begin(kVersao8), std::end(kVersao8));
         passos.push_back("update versao_esquema set versao = 8");
+    }
+    if (versaoGravada < 9) {
+        passos.insert(passos.end(), std::begin(kVersao9), std::end(kVersao9));
+        passos.push_back("update versao_esquema set versao = 9");
     }
     return passos;
 }

@@ -7,7 +7,7 @@ namespace talvoro::data {
 
 // Kept in the table versao_esquema so that a later program can tell which changes a
 // database still needs.
-inline constexpr int kVersaoEsquema = 8;
+inline constexpr int kVersaoEsquema = 9;
 
 // Statements that build a new, empty BancoDados.fdb, in order: exceptions, generators,
 // tables, indexes, triggers, procedures and the seed rows. Each element is one statement

@@ -2,7 +2,8 @@
 
 namespace talvoro {
 
-SessaoBanco::SessaoBanco(QString pasta)
+SessaoBanco::SessaoBanco(QString pasta, QString banco)
+    : FBanco(std::move(banco))
 {
     Reabre(std::move(pasta));
 }

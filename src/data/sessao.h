@@ -20,14 +20,21 @@ namespace talvoro {
 class SessaoBanco : public IRegistroLogs
 {
 public:
-    // pasta: the program folder, with a "/" at the end.
-    explicit SessaoBanco(QString pasta);
+    // pasta: the program folder, with a "/" at the end. banco: a database elsewhere (a file or
+    // an address on a Firebird server), empty for BancoDados.fdb in the program folder.
+    explicit SessaoBanco(QString pasta, QString banco = {});
     ~SessaoBanco() override;
     SessaoBanco(const SessaoBanco&) = delete;
     SessaoBanco& operator=(const SessaoBanco&) = delete;
 
     const QString& PastaPrograma() const { return FPasta; }
-    QString ArquivoBanco() const { return FPasta + QStringLiteral("BancoDados.fdb"); }
+    QString ArquivoBanco() const
+    {
+        return FBanco.isEmpty() ? FPasta + QStringLiteral("BancoDados.fdb") : FBanco;
+    }
+    // The database as given to the constructor (empty: the program folder's file).
+    const QString& BancoInformado() const { return FBanco; }
+    bool BancoNoServidor() const { return fb::bancoNoServidor(FBanco); }
     QString PastaArqLog() const { return FPasta + QStringLiteral("ArqLog/"); }
 
     fb::Conexao& FDConnection1() { return *FConexao; }
@@ -71,6 +78,7 @@ private:
     data::InstrucoesPreparadas& InstrucoesDeLog();
 
     QString FPasta;
+    QString FBanco;
     std::unique_ptr<fb::Conexao> FConexao;
     std::unique_ptr<data::InstrucoesPreparadas> FQueries;
     std::unique_ptr<fb::Conexao> FConexaoLogs;

@@ -67,6 +67,9 @@ void TThreadNFe_NFCe::ImportaEventos()
     for (const fb::Linha& evento : eventos.linhas) {
         if (!PodeChamarIFood())
             break;
+        // A counter that lost the store's import stops at once.
+        if (FArrendamento && !ImportaNesteBalcao())
+            break;
         try {
             gravou = ImportaPedido(evento) || gravou;
         } catch (const ifood::FalhaRest&) {

@@ -22,6 +22,11 @@ void JanelaEnfileirada::Envia(std::function<void(IJanelaIntegracao&)> chamada)
         Qt::QueuedConnection);
 }
 
+void JanelaEnfileirada::MostraOutroImportador(const QString& estacao, const QString& aviso)
+{
+    Envia([estacao, aviso](IJanelaIntegracao& j) { j.MostraOutroImportador(estacao, aviso); });
+}
+
 void JanelaEnfileirada::MostraUltimaAtualizacao(const QString& texto)
 {
     Envia([texto](IJanelaIntegracao& j) { j.MostraUltimaAtualizacao(texto); });

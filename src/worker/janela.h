@@ -64,6 +64,13 @@ public:
     virtual void PedidosImportados() = 0;
     // The status synchronisation changed orders: the list is reopened as it was.
     virtual void StatusSincronizados() = 0;
+    // Another counter on the same database imports the store's orders: its computer's name and
+    // the notice for the operator; both empty once this counter imports.
+    virtual void MostraOutroImportador(const QString& estacao, const QString& aviso)
+    {
+        static_cast<void>(estacao);
+        static_cast<void>(aviso);
+    }
 };
 
 // Hands every call on to another window interface on the thread of a context object (the
@@ -87,6 +94,7 @@ public:
     void ExibeAlerta(int quantidade, const QString& titulo) override;
     void PedidosImportados() override;
     void StatusSincronizados() override;
+    void MostraOutroImportador(const QString& estacao, const QString& aviso) override;
 
 private:
     void Envia(std::function<void(IJanelaIntegracao&)> chamada);
@@ -120,8 +128,14 @@ public:
     // With a data module, the list is reloaded there as the window would.
     void PedidosImportados() override;
     void StatusSincronizados() override;
+    void MostraOutroImportador(const QString& estacao, const QString& aviso) override
+    {
+        outroImportador = estacao;
+        avisoOutroImportador = aviso;
+    }
 
     TDM* dm = nullptr;
+    QString outroImportador, avisoOutroImportador;
     int listasDoDia = 0, listasReabertas = 0;
 
     QString ultimaAtualizacao, memo1, memo2, token, statusLegenda, falhaIntegracao;

@@ -69,7 +69,7 @@ Json comTokensMascarados(Json resposta)
 
 } // namespace
 
-bool TThreadNFe_NFCe::GetToken()
+bool TThreadNFe_NFCe::GetToken(bool renovar)
 {
     const QStringList campos = FDM.GetTokenBD(false).split(u'|');
     if (campos.size() < 6)
@@ -94,6 +94,11 @@ bool TThreadNFe_NFCe::GetToken()
         FToken = campos[4];
         FJanela.MostraToken(FToken);
         return true;
+    }
+    if (!renovar) {
+        // The importing counter renews it; two renewals at once would race for the row.
+        FToken.clear();
+        return false;
     }
 
     ifood::ChamadaRest rest(FRest, FInterromper);

@@ -131,7 +131,7 @@ TThreadNFe_NFCe::TThreadNFe_NFCe(const SessaoBanco& origem, IJanelaIntegracao& j
     , FAuthorizationCode(std::move(aAuthorizationCode))
     , FRefreshToken(std::move(aRefreshToken))
     , FAuthorizationCodeVerifier(std::move(aAuthorizationCodeVerifier))
-    , FDM(origem.PastaPrograma())
+    , FDM(origem.PastaPrograma(), origem.BancoInformado())
     , FJanela(janela)
 {
     FTimerCiclo.setSingleShot(true);
@@ -148,6 +148,9 @@ TThreadNFe_NFCe::~TThreadNFe_NFCe()
 {
     FTimerCiclo.stop();
     FTimerPendentes.stop();
+    // Another counter takes over at once instead of waiting for the turn to go stale.
+    if (FArrendamento)
+        FArrendamento->liberar();
 }
 
 void TThreadNFe_NFCe::Inicia()
@@ -285,24 +288,30 @@ void TThreadNFe_NFCe::CicloIFood()
     {
         const char16_t* prefixo;
         void (*executar)(TThreadNFe_NFCe&);
-        bool chamaIFood; // waits while iFood asked for a pause
-        bool usaToken;   // sends the access token: waits while none is in force
+        bool chamaIFood;           // waits while iFood asked for a pause
+        bool usaToken;             // sends the access token: waits while none is in force
+        bool soImportador = false; // runs on the counter holding the store's import only
     };
     static const Passo passos[] = {
         {u"Falha ao pegar Token... ", [](TThreadNFe_NFCe& w) { w.PassoToken(); }, true, false},
-        {u"Falha ao fazer Polling... ", [](TThreadNFe_NFCe& w) { w.Polling(); }, true, true},
+        {u"Falha ao fazer Polling... ", [](TThreadNFe_NFCe& w) { w.Polling(); }, true, true, true},
         {u"Falha ao pegar  StatusMerchants... ", [](TThreadNFe_NFCe& w) { w.StatusMerchants(); },
          true, true},
-        {u"Falha ao fazer GetOrder... ", [](TThreadNFe_NFCe& w) { w.GetOrder(); }, true, true},
-        {u"Falha ao fazer GetPedidos_Aceitos_Cancelados_Confirmados... ",
-         [](TThreadNFe_NFCe& w) { w.GetPedidos_Aceitos_Cancelados_Confirmados(); }, false, false},
-        {u"Falha ao fazer Acknowledgment... ", [](TThreadNFe_NFCe& w) { w.Acknowledgment(); }, true,
+        {u"Falha ao fazer GetOrder... ", [](TThreadNFe_NFCe& w) { w.GetOrder(); }, true, true,
          true},
+        {u"Falha ao fazer GetPedidos_Aceitos_Cancelados_Confirmados... ",
+         [](TThreadNFe_NFCe& w) { w.GetPedidos_Aceitos_Cancelados_Confirmados(); }, false, false,
+         true},
+        {u"Falha ao fazer Acknowledgment... ", [](TThreadNFe_NFCe& w) { w.Acknowledgment(); }, true,
+         true, true},
     };
+    ImportaNesteBalcao();
     for (const Passo& passo : passos) {
         if (Interrompido())
             return;
         if ((passo.chamaIFood && EmPausa()) || (passo.usaToken && FToken.isEmpty()))
+            continue;
+        if (passo.soImportador && !ImportaNesteBalcao())
             continue;
         try {
             passo.executar(*this);
@@ -311,6 +320,9 @@ void TThreadNFe_NFCe::CicloIFood()
             GravaLogArquivo(QString::fromUtf16(passo.prefixo) + QString::fromUtf8(e.what()));
         }
     }
+    // What the importing counter wrote reaches this board too.
+    if (!FOutroImportador.isEmpty())
+        FJanela.StatusSincronizados();
     try {
         LimpezaDiaria();
     } catch (const std::exception& e) {
@@ -320,10 +332,46 @@ void TThreadNFe_NFCe::CicloIFood()
     }
 }
 
+bool TThreadNFe_NFCe::ImportaNesteBalcao()
+{
+    if (!FArrendamento)
+        FArrendamento = std::make_unique<ArrendamentoImportacao>(FDM, FMerchantID, FIdImportador,
+                                                                 FValidadeImportacao);
+    const bool detido = FArrendamento->renovar();
+    const QString falha = FArrendamento->falha();
+    if (!falha.isEmpty()) {
+        // Once per cause, not at every step of every cycle while the database is away.
+        if (falha != FFalhaArrendamento)
+            GravaLogArquivo(QStringLiteral("Falha ao verificar o balcão que importa... ") + falha);
+        FFalhaArrendamento = falha;
+        return false;
+    }
+    FFalhaArrendamento.clear();
+    const auto& outro = FArrendamento->outroDetentor();
+    const QString estacao =
+        detido ? QString() : (outro ? outro->estacao : QStringLiteral("desconhecido"));
+    if (estacao == FOutroImportador)
+        return detido;
+    FOutroImportador = estacao;
+    if (detido) {
+        FJanela.MostraOutroImportador(QString(), QString());
+        GravaLogArquivo(QStringLiteral("Este balcão passou a importar os pedidos do iFood"));
+    } else {
+        const QString aviso =
+            QStringLiteral("Outro balcão (%1) está importando os pedidos do iFood desta loja. "
+                           "Este balcão mostra os pedidos e pode agir sobre eles; se o outro "
+                           "parar, assume a importação sozinho.")
+                .arg(estacao);
+        FJanela.MostraOutroImportador(estacao, aviso);
+        GravaLogArquivo(aviso);
+    }
+    return detido;
+}
+
 void TThreadNFe_NFCe::PassoToken()
 {
     try {
-        GetToken();
+        GetToken(ImportadorDaLoja());
     } catch (const std::exception& e) {
         // The stored token is past its time or refused: sending it would only be refused.
         FToken.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/datahora.h"
+#include "data/arrendamento.h"
 #include "data/dm.h"
 #include "data/sessao.h"
 #include "ifood/rest.h"
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -77,8 +79,17 @@ public:
     void LimpezaDiaria();
     void GravaLogArquivo(const QString& texto) const;
 
-    // Cycle steps.
-    bool GetToken();
+    // Several counters on one database: only the holder of the store's import polls, imports,
+    // confirms automatically, applies iFood's order events and acknowledges; the others take
+    // the token from the database, check the store's status and reload the board. Takes or
+    // renews this counter's turn and tells the operator who holds it otherwise.
+    bool ImportaNesteBalcao();
+    // As last taken or renewed.
+    bool ImportadorDaLoja() const { return FArrendamento && FArrendamento->detido(); }
+
+    // Cycle steps. Without renovar, an expired stored token is not renewed here: calls that
+    // need one wait until it is.
+    bool GetToken(bool renovar = true);
     // The token step as the cycle runs it: a failed renewal leaves no token in force and is
     // shown to the operator, and calls that need one wait for the next cycle.
     void PassoToken();
@@ -141,6 +152,10 @@ public:
     std::function<QDateTime()> FRelogio = agora;
     // Until when iFood asked not to be called (429); none when no pause is on.
     std::optional<QDateTime> FPausaAte;
+    // How long a silent holder keeps the store's import, and this counter's id as its holder
+    // (the process's: an integration switched off and on again takes its own turn back).
+    std::chrono::milliseconds FValidadeImportacao{std::chrono::seconds(90)};
+    QString FIdImportador = ArrendamentoImportacao::idDesteProcesso();
 
     SessaoBanco& DM() { return FDM; }
 
@@ -186,6 +201,10 @@ private:
     std::set<int> FConfirmacaoRecusada; // orders whose confirmation iFood refused for good
     int FLimitesSeguidos = 0;           // 429 answers in a row, for the growing pause
     bool FFalhaIntegracaoMostrada = false;
+    // Made by the first cycle; from then on every order's import needs it.
+    std::unique_ptr<ArrendamentoImportacao> FArrendamento;
+    QString FOutroImportador; // the computer shown as importing; empty while this one does
+    QString FFalhaArrendamento;
     std::optional<QDate> FUltimaLimpeza;
 };
 

@@ -215,9 +215,17 @@ std::string procedimentoDaVersao2()
     return sql;
 }
 
+// A database made at version 8, before counters sharing it took turns to import.
+void voltaParaVersao8(Conexao& con)
+{
+    con.executarDireto("drop table ifood_importador");
+    con.executarDireto("update versao_esquema set versao = 8");
+}
+
 // A database made at version 7, before an iFood id could be stored only once.
 void voltaParaVersao7(Conexao& con)
 {
+    voltaParaVersao8(con);
     for (const char* sql : {"drop index ix_ifood_pedidos_reference",
                             "create index ix_ifood_pedidos_reference on ifood_pedidos (reference)",
                             "update versao_esquema set versao = 7"})
@@ -453,6 +461,28 @@ TEST_F(Esquema, AVersion7DatabaseGetsOneOrderPerIFoodId)
     EXPECT_NE(r.linhas[1][u"reference"].toString(), r.linhas[2][u"reference"].toString());
     EXPECT_EQ(r.linhas[3][u"reference"].toString(), u"ord-b");
     EXPECT_THROW(insere("ord-b", "5"), fb::Erro);
+}
+
+TEST_F(Esquema, AVersion8DatabaseGetsTheImportTurnOfEachStore)
+{
+    voltaParaVersao8(con);
+    const std::string renova(sqlDe("_qryRenovaImportador"));
+    EXPECT_THROW(Instrucao(con, renova).preparar(), std::exception);
+    for (const std::string& passo : data::passosAtualizacao(8))
+        con.executarDireto(passo);
+    EXPECT_EQ(versaoGravada(con), data::kVersaoEsquema);
+    Instrucao(con, std::string(sqlDe("_qryCriaImportador")))
+        .param("merchantid", QStringLiteral("loja"))
+        .param("detentor", QStringLiteral("caixa-1"))
+        .param("estacao", QStringLiteral("CAIXA-1"))
+        .executar();
+    Instrucao outro(con, renova);
+    outro.param("merchantid", QStringLiteral("loja"))
+        .param("detentor", QStringLiteral("caixa-2"))
+        .param("estacao", QStringLiteral("CAIXA-2"))
+        .param("validade", 90000)
+        .executar();
+    EXPECT_EQ(outro.linhasAfetadas(), 0u);
 }
 
 // A body the point-of-sale side supplied for the list procedure is its own: the upgrade leaves

@@ -1,6 +1,7 @@
 #include "base/datahora.h"
 #include "data/fb/firebird.h"
 #include "support/pastatemporaria.h"
+#include "support/simulador.h"
 
 #include <QDir>
 #include <QFile>
@@ -320,9 +321,15 @@ TEST_F(Firebird, MissingFileIsAnErrorAndNeverAServerCall)
     } catch (const Erro& e) {
         EXPECT_NE(std::string(e.what()).find("nao-existe.fdb"), std::string::npos) << e.what();
     }
-    // A server address is refused by the embedded-only configuration instead of being dialled.
-    Conexao remota(QStringLiteral("localhost:") + pasta.banco());
-    EXPECT_THROW(remota.abrir(), Erro);
+    // Only a server address goes to a server: a port where nothing listens is an error of its
+    // own, never the local file's.
+    Conexao remota(QStringLiteral("127.0.0.1/%1:").arg(sim::portaFechada()) + pasta.banco());
+    try {
+        remota.abrir();
+        FAIL();
+    } catch (const Erro& e) {
+        EXPECT_NE(std::string(e.what()).find("127.0.0.1"), std::string::npos) << e.what();
+    }
 }
 
 // Only errors that make the database unusable count as "unavailable": a repeated key, a busy

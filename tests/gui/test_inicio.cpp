@@ -6,6 +6,7 @@
 #include "app/inicio.h"
 #include "data/dm.h"
 #include "support/pastatemporaria.h"
+#include "support/simulador.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,4 +106,33 @@ TEST(Inicio, FalhasDeInicioEmPortuguesComOCaminhoEOQueFazer)
                             .contains(dm.ArquivoBanco()));
         }
     }
+}
+
+// A database on a server that does not answer: told with its address and what to check, never
+// replaced by a new local file, and the password appears nowhere.
+TEST(Inicio, BancoNoServidorQueNaoRespondeNaoViraArquivoLocal)
+{
+    PastaTemporaria pasta;
+    gravar(pasta.caminho(QStringLiteral("IFOODConfig.ini")), "[CONFIG_IFOOD]\r\n");
+    const QString endereco =
+        QStringLiteral("127.0.0.1/%1:/srv/caixa/BancoDados.fdb").arg(sim::portaFechada());
+    fb::definirLoginServidor(QStringLiteral("SYSDBA"), QStringLiteral("senha-secreta-123"));
+    TDM dm(false, endereco);
+    Dialogos dialogos;
+    EXPECT_FALSE(abreDadosNoInicio(dm));
+    fb::definirLoginServidor({}, {});
+
+    ASSERT_EQ(dialogos.vistos.size(), 1);
+    const QString texto = dialogos.vistos[0].texto;
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("Não foi possível abrir o banco de dados no "
+                                                "servidor:\n") +
+                                 endereco + u'\n'))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("BANCODADOS_SENHA")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("abra o Talvoro de novo")));
+    EXPECT_FALSE(QFile::exists(pasta.banco()));
+    const QString log = QString::fromUtf8(ler(pasta.caminho(QStringLiteral("LogBrimeta.txt"))));
+    EXPECT_TRUE(log.contains(endereco));
+    EXPECT_FALSE(log.contains(QStringLiteral("senha-secreta-123")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("senha-secreta-123")));
 }

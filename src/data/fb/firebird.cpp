@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cctype>
@@ -37,6 +38,21 @@ constexpr unsigned kSegmentoBlob = 32768;
 std::once_flag g_inicio;
 IMaster* g_master = nullptr;
 QString g_raiz;
+
+// The login for server databases, set by the program before the first attachment.
+struct LoginServidor
+{
+    std::mutex m;
+    QString usuario;
+    QString senha;
+};
+LoginServidor& loginServidor()
+{
+    static LoginServidor login;
+    return login;
+}
+// A server that does not answer is given up after this long.
+constexpr int kEsperaServidorSegundos = 10;
 
 // Owners of the engine's interfaces. The reference-counted ones are released; the builders
 // are disposed of.
@@ -250,15 +266,36 @@ enum class Anexo
     Criar,
 };
 
+// The attachment's own provider list: a local file only ever through the embedded engine (a
+// file that cannot be opened never sends us over TCP), a server address only through the
+// remote provider, with the server's login.
+void colocarAcesso(IXpbBuilder* dpb, ThrowStatusWrapper* st, bool servidor)
+{
+    if (!servidor) {
+        dpb->insertString(st, isc_dpb_user_name, "SYSDBA");
+        dpb->insertString(st, isc_dpb_config, "Providers=Engine12");
+        return;
+    }
+    LoginServidor& login = loginServidor();
+    const std::lock_guard trava(login.m);
+    const QByteArray usuario =
+        login.usuario.isEmpty() ? QByteArray("SYSDBA") : login.usuario.toUtf8();
+    dpb->insertString(st, isc_dpb_user_name, usuario.constData());
+    if (!login.senha.isEmpty())
+        dpb->insertString(st, isc_dpb_password, login.senha.toUtf8().constData());
+    dpb->insertString(st, isc_dpb_config, "Providers=Remote");
+    dpb->insertInt(st, isc_dpb_connect_timeout, kEsperaServidorSegundos);
+}
+
 // forcedWrites, when given, is written into the database's header by this attachment.
-std::vector<unsigned char> montarDpb(Anexo anexo, std::optional<bool> forcedWrites = {})
+std::vector<unsigned char> montarDpb(Anexo anexo, bool servidor,
+                                     std::optional<bool> forcedWrites = {})
 {
     Status st;
     const XpbDono dpb(
         master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
-    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
+    colocarAcesso(dpb.get(), &st, servidor);
     dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1252");
-    dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
     if (anexo == Anexo::Criar) {
         dpb->insertInt(&st, isc_dpb_page_size, 8192);
         dpb->insertString(&st, isc_dpb_set_db_charset, "WIN1252");
@@ -288,6 +325,8 @@ std::vector<unsigned char> montarTpb(int lockTimeout)
 
 QByteArray caminhoNativo(const QString& arquivo)
 {
+    if (bancoNoServidor(arquivo))
+        return QFile::encodeName(arquivo.trimmed()); // the server reads the path as it is
     return QFile::encodeName(QDir::toNativeSeparators(QFileInfo(arquivo).absoluteFilePath()));
 }
 
@@ -363,12 +402,33 @@ void anexarEDesanexar(const QString& arquivo, Anexo anexo, const std::vector<uns
 
 void criarBanco(const QString& arquivo, bool forcedWrites)
 {
-    anexarEDesanexar(arquivo, Anexo::Criar, montarDpb(Anexo::Criar, forcedWrites));
+    anexarEDesanexar(arquivo, Anexo::Criar,
+                     montarDpb(Anexo::Criar, bancoNoServidor(arquivo), forcedWrites));
 }
 
 void definirForcedWrites(const QString& arquivo, bool ligado)
 {
-    anexarEDesanexar(arquivo, Anexo::Abrir, montarDpb(Anexo::Abrir, ligado));
+    anexarEDesanexar(arquivo, Anexo::Abrir,
+                     montarDpb(Anexo::Abrir, bancoNoServidor(arquivo), ligado));
+}
+
+std::optional<EnderecoServidor> lerEnderecoServidor(const QString& banco)
+{
+    // host (two characters or more, or [IPv6]), an optional /port or /service, ":", the path
+    static const QRegularExpression forma(
+        QStringLiteral(R"(^([A-Za-z0-9._-]{2,}|\[[0-9A-Fa-f:.]+\])(?:/([A-Za-z0-9_-]+))?:(.+)$)"));
+    const QRegularExpressionMatch m = forma.match(banco.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    return EnderecoServidor{m.captured(1), m.captured(2), m.captured(3)};
+}
+
+void definirLoginServidor(const QString& usuario, const QString& senha)
+{
+    LoginServidor& login = loginServidor();
+    const std::lock_guard trava(login.m);
+    login.usuario = usuario;
+    login.senha = senha;
 }
 
 struct Conexao::Impl
@@ -414,7 +474,7 @@ void Conexao::abrir()
 {
     if (d->att)
         return;
-    const auto dpb = montarDpb(Anexo::Abrir);
+    const auto dpb = montarDpb(Anexo::Abrir, bancoNoServidor(m_arquivo));
     const QByteArray caminho = caminhoNativo(m_arquivo);
     if (!d->provider)
         d->provider.reset(master()->getDispatcher());

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,25 @@ void prepararPastaLock(const QString& pasta);
 // The private root in use (the folder with firebird.conf).
 QString raizFirebird();
 
+// A database on a Firebird server, written as Firebird writes it: "host:path" or
+// "host/port:path". A one-letter host is a Windows drive letter, not a server.
+struct EnderecoServidor
+{
+    QString host;
+    QString porta; // empty: the server's default port
+    QString caminho;
+};
+std::optional<EnderecoServidor> lerEnderecoServidor(const QString& banco);
+inline bool bancoNoServidor(const QString& banco)
+{
+    return lerEnderecoServidor(banco).has_value();
+}
+
+// The login for databases on a server (an embedded attachment checks none): the user
+// (SYSDBA when empty) and its password. Never logged or shown. Set before the first attachment
+// to a server.
+void definirLoginServidor(const QString& usuario, const QString& senha);
+
 // Creates a new, empty database file with our page size and character set; fails when the
 // file exists. Forced writes stay on in the product; tests may turn them off.
 void criarBanco(const QString& arquivo, bool forcedWrites = true);
@@ -42,7 +62,8 @@ bool bancoIndisponivel(const Erro& erro);
 class Instrucao;
 class Transacao;
 
-// One attachment to a database file through the embedded engine. Opened on demand, used from
+// One attachment to a database file through the embedded engine, or to a database on a server
+// (an address lerEnderecoServidor accepts) through the remote provider. Opened on demand, used from
 // one thread. Outside a Transacao every execution runs in its own read-committed transaction
 // that is committed at once, so each write is durable before the next one and reads see every
 // commit of other attachments.
