@@ -151,7 +151,7 @@ TEST_F(EstadoIntegracaoJanela, CadaFalhaTemSuaLinhaEOPrimeiroCicloBomALimpa)
             EXPECT_TRUE(mesmaFigura(j._imgStatusLoja, j._imgLojaSemInformacao));
         }
         if (std::string_view(c.nome) == "servidor fora do ar")
-            salvarCaptura(j.pnlToolbar, QStringLiteral("barra-superior-sem-conexao"));
+            salvarCaptura(j.pnlToolbar, QStringLiteral("80-barra-superior-sem-conexao"));
 
         c.conserta();
         ASSERT_TRUE(ciclo());
