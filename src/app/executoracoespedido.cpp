@@ -27,7 +27,7 @@ TExecutorAcoesPedido::Resposta TExecutorAcoesPedido::Executa(const Requisicao& r
 {
     Resposta resposta;
     try {
-        SessaoBanco logs(requisicao.pastaPrograma);
+        SessaoBanco logs(requisicao.banco);
         resposta.status =
             requisicao.chamada
                 ? requisicao.chamada(logs, interromper)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/executorsegundoplano.h"
+#include "data/sessao.h"
 #include "ifood/acoespedido.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ class TExecutorAcoesPedido : public TExecutorSegundoPlano
 public:
     struct Requisicao
     {
-        QString pastaPrograma; // whose database receives the log rows
+        OrigemBanco banco; // the database that receives the log rows
         QString token;
         QString orderId;
         ifood::AcaoPedido acao = ifood::AcaoPedido::Confirmar;

@@ -7,18 +7,18 @@
 
 namespace talvoro {
 
-TExecutorLoja::TExecutorLoja(QString pastaPrograma, std::vector<QWidget*> ocupados, QObject* parent)
+TExecutorLoja::TExecutorLoja(OrigemBanco banco, std::vector<QWidget*> ocupados, QObject* parent)
     : TExecutorSegundoPlano(std::move(ocupados), Liberacao::EstadoAnterior, parent)
-    , FPasta(std::move(pastaPrograma))
+    , FBanco(std::move(banco))
 {}
 
 bool TExecutorLoja::Inicia(Tarefa tarefa, Desfecho desfecho)
 {
     auto erro = std::make_shared<std::exception_ptr>();
     return IniciaTrabalho(
-        [pasta = FPasta, tarefa = std::move(tarefa), erro](const std::atomic<bool>* interromper) {
+        [banco = FBanco, tarefa = std::move(tarefa), erro](const std::atomic<bool>* interromper) {
             try {
-                SessaoBanco logs(pasta);
+                SessaoBanco logs(banco);
                 tarefa(logs, interromper);
             } catch (...) {
                 *erro = std::current_exception();

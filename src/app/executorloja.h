@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/executorsegundoplano.h"
+#include "data/sessao.h"
 
 #include <QString>
 
@@ -13,7 +14,6 @@ class QWidget;
 
 namespace talvoro {
 
-class SessaoBanco;
 
 // Runs one of the store's iFood calls (authorization, merchants, interruptions) at a time on
 // a thread of its own, so the window keeps turning however long iFood takes; the outcome is
@@ -31,14 +31,14 @@ public:
 
     // ocupados: disabled, with the cursor busy, while a call is out, then given back the state
     // they had (none: a quiet call).
-    TExecutorLoja(QString pastaPrograma, std::vector<QWidget*> ocupados, QObject* parent = nullptr);
+    TExecutorLoja(OrigemBanco banco, std::vector<QWidget*> ocupados, QObject* parent = nullptr);
 
     // Returns false, doing nothing, while another call is under way. What `desfecho` raises
     // is shown in the standard error dialog.
     bool Inicia(Tarefa tarefa, Desfecho desfecho);
 
 private:
-    QString FPasta;
+    OrigemBanco FBanco;
 };
 
 } // namespace talvoro

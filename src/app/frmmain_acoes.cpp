@@ -86,12 +86,9 @@ struct Desfecho
 void enviaAcao(T_frmMain& janela, const QString& orderId, Desfecho desfecho,
                std::optional<ifood::Json> corpo = std::nullopt)
 {
-    TExecutorAcoesPedido::Requisicao requisicao{janela.DM().PastaPrograma(),
-                                                janela.edtToken->text(),
-                                                orderId,
-                                                desfecho.acao,
-                                                std::move(corpo),
-                                                {}};
+    TExecutorAcoesPedido::Requisicao requisicao{
+        janela.DM().Origem(), janela.edtToken->text(), orderId,
+        desfecho.acao,        std::move(corpo),        {}};
     janela.ExecutorAcoes().Inicia(
         std::move(requisicao),
         [&janela, desfecho = std::move(desfecho)](const TExecutorAcoesPedido::Resposta& r) {
@@ -120,9 +117,9 @@ BuscaMotivos buscaMotivosDoPedido(T_frmMain& janela, const QString& orderId)
 {
     if (orderId.trimmed().isEmpty())
         return {};
-    return [pasta = janela.DM().PastaPrograma(), token = janela.edtToken->text(),
+    return [banco = janela.DM().Origem(), token = janela.edtToken->text(),
             orderId](const std::atomic<bool>* interromper) {
-        SessaoBanco logs(pasta);
+        SessaoBanco logs(banco);
         return ComoMotivosCancelamento(
             ifood::buscaMotivosCancelamento(logs, token, orderId, interromper));
     };
@@ -304,9 +301,9 @@ void T_frmMain::ResponderNegociacao(const QString& disputeId, ifood::RespostaDis
                     corpo](IRegistroLogs& logs, const std::atomic<bool>* interromper) {
         return ifood::enviaRespostaDisputa(logs, token, disputeId, resposta, corpo, interromper);
     };
-    TExecutorAcoesPedido::Requisicao requisicao{
-        FDM.PastaPrograma(),   edtToken->text(), {},
-        AcaoPedido::Confirmar, std::nullopt,     std::move(chamada)};
+    TExecutorAcoesPedido::Requisicao requisicao{FDM.Origem(), edtToken->text(),
+                                                {},           AcaoPedido::Confirmar,
+                                                std::nullopt, std::move(chamada)};
     ExecutorAcoes().Inicia(std::move(requisicao), [this, disputeId, descricao](
                                                       const TExecutorAcoesPedido::Resposta& r) {
         try {

@@ -98,11 +98,11 @@ void T_frmMain::ImprimeViaEntregador(int cdPedido)
 {
     if (auto* botao = findChild<QAbstractButton*>(QStringLiteral("_btnReenviar")))
         botao->setEnabled(false);
-    const QString programa = FDM.PastaPrograma();
+    const OrigemBanco banco = FDM.Origem();
     const QString impressora = lerConfiguracao().impressora;
     const QDateTime momento = agora();
-    TarefasImpressao().Executa([this, programa, cdPedido, momento, impressora] {
-        SessaoBanco sessao(programa);
+    TarefasImpressao().Executa([this, banco, cdPedido, momento, impressora] {
+        SessaoBanco sessao(banco);
         return informaFalhaImpressora(*this, imprimeFora(sessao, cdPedido, momento, impressora));
     });
 }
@@ -114,14 +114,14 @@ void T_frmMain::ImprimeViaEntregador(int cdPedido)
 void T_frmMain::ImprimeViasAutomaticas()
 {
     const ConfiguracaoIFood config = lerConfiguracao();
-    const QString programa = FDM.PastaPrograma();
+    const OrigemBanco banco = FDM.Origem();
     const QDateTime momento = agora();
-    TarefasImpressao().Executa([this, programa, momento, ligada = config.imprimeViaEntregadorAut,
+    TarefasImpressao().Executa([this, banco, momento, ligada = config.imprimeViaEntregadorAut,
                                 impressora = config.impressora] {
         QStringList falhas;
         QString falhaImpressora;
         try {
-            SessaoBanco sessao(programa);
+            SessaoBanco sessao(banco);
             const QDateTime inicioDoDia = dataHora(momento.date(), {0, 0});
             if (!ligada) {
                 sessao.Query("_qryDispensaViasAutomaticas")
@@ -187,9 +187,9 @@ void T_frmMain::_btnDetalharClick()
     FPaginaDetalhe->Prepara();
     MostraPagina(_tabDetalhar);
     const int seq = ++FSeqDetalhe;
-    const QString programa = FDM.PastaPrograma();
+    const OrigemBanco banco = FDM.Origem();
     TarefasConsulta().Executa(
-        [this, seq, programa, arquivo, pedido]() -> ui::TTarefaSegundoPlano::Desfecho {
+        [this, seq, banco, arquivo, pedido]() -> ui::TTarefaSegundoPlano::Desfecho {
             QFile f(arquivo);
             if (!f.open(QIODevice::ReadOnly))
                 throw std::runtime_error("Cannot open file \"" + arquivo.toStdString() + "\". " +
@@ -197,7 +197,7 @@ void T_frmMain::_btnDetalharClick()
             auto detalhe = std::make_shared<DetalhePedido>(leDetalhePedido(f.readAll()));
             auto eventos = std::make_shared<fb::Resultado>();
             if (detalhe->json) {
-                SessaoBanco sessao(programa);
+                SessaoBanco sessao(banco);
                 *eventos = sessao.Query("_qryPolling_Correlation")
                                .param("orderId", pedido.GetCorrelationId)
                                .abrir();
@@ -217,18 +217,17 @@ void T_frmMain::_btnDetalharClick()
 void T_frmMain::MostraLogsDoPedido()
 {
     const int seq = FSeqDetalhe;
-    const QString programa = FDM.PastaPrograma();
+    const OrigemBanco banco = FDM.Origem();
     const int cdPedido = FPedidoDetalhado.CdPedido;
-    TarefasConsulta().Executa(
-        [this, seq, programa, cdPedido]() -> ui::TTarefaSegundoPlano::Desfecho {
-            SessaoBanco sessao(programa);
-            auto logs = std::make_shared<fb::Resultado>(
-                sessao.Query("_qryListaLogs").param("cdpedido", cdPedido).abrir());
-            return [this, seq, logs] {
-                if (seq == FSeqDetalhe)
-                    FPaginaDetalhe->MostraLogs(*logs);
-            };
-        });
+    TarefasConsulta().Executa([this, seq, banco, cdPedido]() -> ui::TTarefaSegundoPlano::Desfecho {
+        SessaoBanco sessao(banco);
+        auto logs = std::make_shared<fb::Resultado>(
+            sessao.Query("_qryListaLogs").param("cdpedido", cdPedido).abrir());
+        return [this, seq, logs] {
+            if (seq == FSeqDetalhe)
+                FPaginaDetalhe->MostraLogs(*logs);
+        };
+    });
 }
 
 // ---- General log viewer -------------------------------------------------------------------
@@ -237,11 +236,11 @@ void T_frmMain::actLogGeralExecute()
 {
     const FiltroLogs filtro = FPaginaLogGeral->Filtro();
     const int seq = ++FSeqLogs;
-    const QString programa = FDM.PastaPrograma();
+    const OrigemBanco banco = FDM.Origem();
     FPaginaLogGeral->_btnPesquisarLogGeral->setEnabled(false);
     MostraPagina(_tabLogGeral);
-    TarefasConsulta().Executa([this, seq, programa, filtro]() -> ui::TTarefaSegundoPlano::Desfecho {
-        SessaoBanco sessao(programa);
+    TarefasConsulta().Executa([this, seq, banco, filtro]() -> ui::TTarefaSegundoPlano::Desfecho {
+        SessaoBanco sessao(banco);
         auto linhas = std::make_shared<std::vector<LinhaLogGeral>>(listaLogsGeral(sessao, filtro));
         return [this, seq, linhas] {
             if (seq != FSeqLogs)

@@ -189,8 +189,8 @@ TExecutorLoja& T_frmMain::ExecutorLoja()
         findChild<TExecutorLoja*>(QStringLiteral("ExecutorLoja"), Qt::FindDirectChildrenOnly);
     if (!executor) {
         executor = new TExecutorLoja(
-            FDM.PastaPrograma(),
-            {_btnAutorizarLoja, _btnLiberarLoja, _btnBuscarMerchants, _btnAtualizar}, this);
+            FDM.Origem(), {_btnAutorizarLoja, _btnLiberarLoja, _btnBuscarMerchants, _btnAtualizar},
+            this);
         executor->setObjectName(QStringLiteral("ExecutorLoja"));
     }
     return *executor;
@@ -201,7 +201,7 @@ TExecutorLoja& T_frmMain::ExecutorLeitura()
     auto* executor =
         findChild<TExecutorLoja*>(QStringLiteral("ExecutorLeitura"), Qt::FindDirectChildrenOnly);
     if (!executor) {
-        executor = new TExecutorLoja(FDM.PastaPrograma(), {}, this);
+        executor = new TExecutorLoja(FDM.Origem(), {}, this);
         executor->setObjectName(QStringLiteral("ExecutorLeitura"));
     }
     return *executor;

@@ -13,6 +13,15 @@
 
 namespace talvoro {
 
+// Where a session attaches: the program folder and the database (see SessaoBanco's
+// constructor). Sessions opened for work off the window's thread take the data module's, so
+// they reach the same database, a server's included.
+struct OrigemBanco
+{
+    QString pasta;
+    QString banco;
+};
+
 // One attachment to the program's database with the catalogue's statements prepared on it,
 // and the operations the window and the worker both run: logs, the polling table, the token
 // row, the customer and payment writes of an order. The data module is the window's session;
@@ -23,6 +32,9 @@ public:
     // pasta: the program folder, with a "/" at the end. banco: a database elsewhere (a file or
     // an address on a Firebird server), empty for BancoDados.fdb in the program folder.
     explicit SessaoBanco(QString pasta, QString banco = {});
+    explicit SessaoBanco(const OrigemBanco& origem)
+        : SessaoBanco(origem.pasta, origem.banco)
+    {}
     ~SessaoBanco() override;
     SessaoBanco(const SessaoBanco&) = delete;
     SessaoBanco& operator=(const SessaoBanco&) = delete;
@@ -34,6 +46,7 @@ public:
     }
     // The database as given to the constructor (empty: the program folder's file).
     const QString& BancoInformado() const { return FBanco; }
+    OrigemBanco Origem() const { return {FPasta, FBanco}; }
     bool BancoNoServidor() const { return fb::bancoNoServidor(FBanco); }
     QString PastaArqLog() const { return FPasta + QStringLiteral("ArqLog/"); }
 
