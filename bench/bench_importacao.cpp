@@ -2,6 +2,7 @@
 // the fake iFood server, forced writes on as in the product. Prints the wall time, the number
 // of commits, the measured cost of one commit and of one HTTP round trip, and how the import
 // time compares with (commits x commit cost + round trips x round-trip cost).
+#include "ambiente_bench.h"
 #include "base/pastas.h"
 #include "data/dm.h"
 #include "data/fb/firebird.h"
@@ -101,19 +102,13 @@ Resultado importar(sim::IFoodSim& servidor, TDM& dm, TThreadNFe_NFCe& worker, in
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir raiz;
-    fb::inicializarMotor(raiz.filePath(QStringLiteral("lock")));
-
-    sim::IFoodSim servidor;
-    servidor.iniciar();
-    qputenv("TALVORO_IFOOD_API", QByteArray::fromStdString(servidor.urlBase()));
-
-    QTemporaryDir pasta;
-    qputenv("TALVORO_HOME", QFile::encodeName(pasta.path()));
+    AmbienteBench ambiente;
+    sim::IFoodSim& servidor = ambiente.servidor;
     TDM dm(true); // forced writes on, as in the product
     dm.DataModuleCreate();
     JanelaSemTela janela;
-    TThreadNFe_NFCe worker(dm, janela, {}, {}, {}, QStringLiteral("merchant-1"), true);
+    TThreadNFe_NFCe worker(dm, janela, {}, {}, {},
+                           QString::fromLatin1(sim::IFoodSim::kMerchantPadrao), true);
     worker.FToken = QStringLiteral("token");
 
     // Cost of one committed single-row write on this database (a table without indexes).
@@ -160,11 +155,17 @@ int main(int argc, char** argv)
     qputenv("TALVORO_HOME", QFile::encodeName(pastaSemSync.path()));
     TDM dmSemSync(false);
     dmSemSync.DataModuleCreate();
-    TThreadNFe_NFCe workerSemSync(dmSemSync, janela, {}, {}, {}, QStringLiteral("merchant-1"),
-                                  true);
+    TThreadNFe_NFCe workerSemSync(dmSemSync, janela, {}, {}, {},
+                                  QString::fromLatin1(sim::IFoodSim::kMerchantPadrao), true);
     workerSemSync.FToken = QStringLiteral("token");
     const Resultado semSync = importar(servidor, dmSemSync, workerSemSync, kPedidos + 1);
 
+    if (r.completos != kPedidos || semSync.completos != kPedidos) {
+        std::fprintf(stderr, "the import stored %lld and %lld of %d orders: no figure to give\n",
+                     static_cast<long long>(r.completos), static_cast<long long>(semSync.completos),
+                     kPedidos);
+        return 1;
+    }
     const double esperado = double(r.commits) * custoCommit + double(r.idas) * custoIda;
     std::printf("orders imported: %lld complete, %lld item lines, %lld payment rows\n",
                 static_cast<long long>(r.completos), static_cast<long long>(r.linhasItens),

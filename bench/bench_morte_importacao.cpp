@@ -4,6 +4,7 @@
 // incomplete.
 //
 //   bench_morte_importacao [N=50] [M=20] [child=<build>/tests/talvoro_filho_importacao]
+#include "ambiente_bench.h"
 #include "data/dm.h"
 #include "data/fb/firebird.h"
 #include "ifoodsim.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <fcntl.h>
 
@@ -153,13 +153,8 @@ int main(int argc, char** argv)
                        .filePath(QStringLiteral("../tests/talvoro_filho_importacao"))
                        .toStdString();
 
-    QTemporaryDir raiz;
-    fb::inicializarMotor(raiz.filePath(QStringLiteral("lock")));
-    sim::IFoodSim servidor;
-    servidor.iniciar();
-    qputenv("TALVORO_IFOOD_API", QByteArray::fromStdString(servidor.urlBase()));
-    QTemporaryDir pasta;
-    qputenv("TALVORO_HOME", QFile::encodeName(pasta.path()));
+    AmbienteBench ambiente;
+    sim::IFoodSim& servidor = ambiente.servidor;
     // The bench's own attachment is open only while it counts: when a killed child leaves the
     // engine's shared lock held, the lock folder can then be reset with nobody attached.
     std::optional<TDM> banco;
@@ -171,7 +166,7 @@ int main(int argc, char** argv)
         return *banco;
     };
     const auto fechar = [&banco] { banco.reset(); };
-    const QString pastaLock = raiz.filePath(QStringLiteral("lock"));
+    const QString pastaLock = ambiente.pastaLock();
 
     // Calibration: one undisturbed import gives the time to kill within and the shape of a
     // complete order.

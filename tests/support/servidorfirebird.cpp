@@ -30,21 +30,6 @@ namespace talvoro::teste {
 
 namespace {
 
-int portaLivre()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    int porta = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-        porta = ntohs(a.sin_port);
-    ::close(s);
-    return porta;
-}
-
 bool aceitaConexao(int porta)
 {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -203,7 +188,7 @@ QString ServidorFirebird::iniciar()
     const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
     if (binario.isEmpty() || isql.isEmpty())
         return QStringLiteral("servidor Firebird 3 (firebird3.0-server) ou isql-fb não instalado");
-    m_porta = portaLivre();
+    m_porta = portaFechada(); // free for the moment; the server takes it
     m_senha = QString::number(QRandomGenerator::system()->generate64(), 36);
     if (const QString erro = prepararRaiz(); !erro.isEmpty())
         return erro;
