@@ -1,6 +1,7 @@
 // An order's import killed with SIGKILL at points along its transaction: the database then
 // holds the whole order or nothing of it, and importing again leaves exactly one order.
 #include "support/cenario_pedidos.h"
+#include "support/processos.h"
 
 #include <cctype>
 #include <cerrno>
@@ -10,12 +11,9 @@
 #include <string>
 #include <tuple>
 
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
-
-extern char** environ;
 
 using namespace talvoro;
 using namespace talvoro::teste;
@@ -62,20 +60,15 @@ std::ostream& operator<<(std::ostream& os, const Estado& e)
 // The child's wait status.
 int rodarFilho(const char* ponto)
 {
-    char* argv[] = {const_cast<char*>(TALVORO_FILHO_IMPORTACAO), const_cast<char*>(ponto), nullptr};
-    pid_t pid = 0;
-    const int erro = posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ);
-    if (erro != 0) {
-        ADD_FAILURE() << "posix_spawn: " << erro;
+    const pid_t pid =
+        iniciarProcesso({QStringLiteral(TALVORO_FILHO_IMPORTACAO), QString::fromLatin1(ponto)});
+    if (pid <= 0) {
+        ADD_FAILURE() << "the child did not start";
         return -1;
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            ADD_FAILURE() << "waitpid: " << errno;
-            return -1;
-        }
-    }
+    const int status = esperarFim(pid);
+    if (status < 0)
+        ADD_FAILURE() << "waitpid: " << errno;
     return status;
 }
 

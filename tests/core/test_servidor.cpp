@@ -8,6 +8,7 @@
 #include "data/fb/firebird.h"
 #include "support/ambiente.h"
 #include "support/pastatemporaria.h"
+#include "support/processos.h"
 #include "support/servidorfirebird.h"
 #include "support/simulador.h"
 #include "worker/worker.h"
@@ -28,10 +29,7 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/wait.h>
-
-extern char** environ;
 
 using namespace talvoro;
 using namespace talvoro::teste;
@@ -325,24 +323,11 @@ namespace {
 pid_t iniciarBalcaoFilho(const QString& pasta, const QString& banco, const QString& senha,
                          std::chrono::milliseconds validade)
 {
-    std::vector<std::string> textos;
-    for (char** e = environ; *e; ++e) {
-        const std::string v = *e;
-        if (v.rfind("TALVORO_HOME=", 0) != 0 && v.rfind("TALVORO_DATABASE=", 0) != 0 &&
-            v.rfind("ISC_PASSWORD=", 0) != 0)
-            textos.push_back(v);
-    }
-    textos.push_back("TALVORO_HOME=" + QFile::encodeName(pasta).toStdString());
-    textos.push_back("TALVORO_DATABASE=" + banco.toStdString());
-    textos.push_back("ISC_PASSWORD=" + senha.toStdString());
-    std::vector<char*> env;
-    for (std::string& t : textos)
-        env.push_back(t.data());
-    env.push_back(nullptr);
-    std::string validadeMs = std::to_string(validade.count());
-    char* argv[] = {const_cast<char*>(TALVORO_FILHO_BALCAO), validadeMs.data(), nullptr};
-    pid_t pid = -1;
-    return posix_spawn(&pid, argv[0], nullptr, nullptr, argv, env.data()) == 0 ? pid : -1;
+    return iniciarProcesso(
+        {QStringLiteral(TALVORO_FILHO_BALCAO), QString::number(validade.count())},
+        {{"TALVORO_HOME", QFile::encodeName(pasta).toStdString()},
+         {"TALVORO_DATABASE", banco.toStdString()},
+         {"ISC_PASSWORD", senha.toStdString()}});
 }
 
 } // namespace
@@ -368,10 +353,7 @@ TEST_F(DoisBalcoes, QuandoOQueImportaMorreOOutroAssumeENenhumPedidoDobra)
         if (!vivo)
             return;
         vivo = false;
-        ::kill(filho, SIGKILL);
-        int status = 0;
-        while (waitpid(filho, &status, 0) < 0 && errno == EINTR) {
-        }
+        matarProcesso(filho);
     };
     struct Fim
     {

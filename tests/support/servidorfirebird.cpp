@@ -2,6 +2,7 @@
 
 #include "data/esquema.h"
 #include "data/fb/firebird.h"
+#include "support/processos.h"
 #include "support/simulador.h"
 
 #include <QDir>
@@ -17,14 +18,10 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace talvoro::teste {
 
@@ -51,58 +48,14 @@ QString encontrarServidor()
     return {};
 }
 
-// The process's environment with FIREBIRD and FIREBIRD_LOCK pointing at the server's root.
-struct Ambiente
-{
-    std::vector<std::string> textos;
-    std::vector<char*> ponteiros;
-
-    explicit Ambiente(const QString& raiz)
-    {
-        for (char** e = environ; *e; ++e) {
-            const std::string v = *e;
-            if (v.rfind("FIREBIRD=", 0) != 0 && v.rfind("FIREBIRD_LOCK=", 0) != 0)
-                textos.push_back(v);
-        }
-        textos.push_back("FIREBIRD=" + QFile::encodeName(raiz).toStdString());
-        textos.push_back("FIREBIRD_LOCK=" +
-                         QFile::encodeName(raiz + QStringLiteral("/lock")).toStdString());
-        for (std::string& t : textos)
-            ponteiros.push_back(t.data());
-        ponteiros.push_back(nullptr);
-    }
-};
-
+// A Firebird program run with FIREBIRD and FIREBIRD_LOCK pointing at the server's root.
 pid_t lancar(const QStringList& comando, const QString& raiz, const QString& saida)
 {
-    std::vector<std::string> args;
-    for (const QString& a : comando)
-        args.push_back(QFile::encodeName(a).toStdString());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    const QByteArray arquivoSaida = QFile::encodeName(saida);
-    posix_spawn_file_actions_addopen(&acoes, 1, arquivoSaida.constData(),
-                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&acoes, 1, 2);
-    Ambiente amb(raiz);
-    pid_t pid = -1;
-    const int erro = posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), amb.ponteiros.data());
-    posix_spawn_file_actions_destroy(&acoes);
-    return erro == 0 ? pid : -1;
-}
-
-int esperarFim(pid_t pid)
-{
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
-    }
-    return status;
+    return iniciarProcesso(
+        comando,
+        {{"FIREBIRD", QFile::encodeName(raiz).toStdString()},
+         {"FIREBIRD_LOCK", QFile::encodeName(raiz + QStringLiteral("/lock")).toStdString()}},
+        saida);
 }
 
 QString lerArquivo(const QString& caminho)
@@ -140,8 +93,7 @@ void ServidorFirebird::parar()
         return;
     // Its data are thrown away with it; asked to stop politely it may wait for attachments
     // this process has not closed yet.
-    ::kill(m_pid, SIGKILL);
-    esperarFim(m_pid);
+    matarProcesso(m_pid);
     m_pid = -1;
 }
 
