@@ -1075,9 +1075,8 @@ struct IFoodSim::Impl
             }
             cv.notify_all();
             bool respondido = false;
-            if (f)
-                retryAfter = f->retryAfter;
             if (f) {
+                retryAfter = f->retryAfter;
                 std::unique_lock g(mtx);
                 if (f->pendurar) {
                     const auto vez = liberacoes;
