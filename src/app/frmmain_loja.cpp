@@ -207,6 +207,13 @@ TExecutorLoja& T_frmMain::ExecutorLeitura()
     return *executor;
 }
 
+// The closing recorded in the database, empty when none is.
+QString T_frmMain::IdFechamentoRegistrado()
+{
+    const fb::Resultado r = FDM.Query("_qrySelectIDFechamento").abrir();
+    return r.vazio() ? QString() : r.primeira()[u"idfechamentoloja"].toString();
+}
+
 // ---- Authorization --------------------------------------------------------------------------
 
 void T_frmMain::_btnAutorizarLojaClick()
@@ -542,8 +549,7 @@ void T_frmMain::CriarInterruption(const QString& merchantId, const QString& reab
 
 void T_frmMain::DeletarInterruption(const QString& merchantId)
 {
-    const fb::Resultado r = FDM.Query("_qrySelectIDFechamento").abrir();
-    QString id = r.vazio() ? QString() : r.primeira()[u"idfechamentoloja"].toString();
+    QString id = IdFechamentoRegistrado();
     if (id.isEmpty())
         id = FIdInterrupcao; // a closing iFood reported that could not be recorded
     if (id.isEmpty()) {
@@ -620,8 +626,7 @@ void T_frmMain::AplicaInterrupcoes(const std::vector<ifood::InterrupcaoLoja>& li
 {
     const ifood::InterrupcaoLoja* vigente =
         ifood::interrupcaoEmVigor(lista, QDateTime::currentDateTimeUtc());
-    const fb::Resultado r = FDM.Query("_qrySelectIDFechamento").abrir();
-    const QString registrada = r.vazio() ? QString() : r.primeira()[u"idfechamentoloja"].toString();
+    const QString registrada = IdFechamentoRegistrado();
     if (!vigente) {
         if (!registrada.isEmpty())
             FDM.Query("_qryCancelarFechamento").executar();
