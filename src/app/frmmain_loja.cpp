@@ -67,6 +67,18 @@ void mensagemErro(const QString& texto)
     T_frmFormMensagensPadrao::Mensagem(texto, u'E', {mbOk});
 }
 
+// The window's executor of this name, made by `cria` at the first use.
+template <typename Cria>
+TExecutorLoja& executorNomeado(QObject& janela, const QString& nome, Cria cria)
+{
+    auto* executor = janela.findChild<TExecutorLoja*>(nome, Qt::FindDirectChildrenOnly);
+    if (!executor) {
+        executor = cria();
+        executor->setObjectName(nome);
+    }
+    return *executor;
+}
+
 } // namespace
 
 // ---- The configuration page's parts ---------------------------------------------------------
@@ -185,26 +197,17 @@ void T_frmMain::ReabreDadosLoja()
 
 TExecutorLoja& T_frmMain::ExecutorLoja()
 {
-    auto* executor =
-        findChild<TExecutorLoja*>(QStringLiteral("ExecutorLoja"), Qt::FindDirectChildrenOnly);
-    if (!executor) {
-        executor = new TExecutorLoja(
+    return executorNomeado(*this, QStringLiteral("ExecutorLoja"), [this] {
+        return new TExecutorLoja(
             FDM.Origem(), {_btnAutorizarLoja, _btnLiberarLoja, _btnBuscarMerchants, _btnAtualizar},
             this);
-        executor->setObjectName(QStringLiteral("ExecutorLoja"));
-    }
-    return *executor;
+    });
 }
 
 TExecutorLoja& T_frmMain::ExecutorLeitura()
 {
-    auto* executor =
-        findChild<TExecutorLoja*>(QStringLiteral("ExecutorLeitura"), Qt::FindDirectChildrenOnly);
-    if (!executor) {
-        executor = new TExecutorLoja(FDM.Origem(), {}, this);
-        executor->setObjectName(QStringLiteral("ExecutorLeitura"));
-    }
-    return *executor;
+    return executorNomeado(*this, QStringLiteral("ExecutorLeitura"),
+                           [this] { return new TExecutorLoja(FDM.Origem(), {}, this); });
 }
 
 // The closing recorded in the database, empty when none is.
