@@ -419,8 +419,7 @@ void T_frmMain::FormActivate()
     // 7. Starts the worker when the integration was off.
     swVendeOffLine->setChecked(true);
     // 8. A store closing in force.
-    const fb::Resultado fechamento = FDM.Query("_qrySelectIDFechamento").abrir();
-    if (!fechamento.vazio() && !fechamento.primeira()[u"idfechamentoloja"].toString().isEmpty())
+    if (!IdFechamentoRegistrado().isEmpty())
         MostraLojaFechada(true);
     // 9. The order-number generator's current value.
     const fb::Resultado gerador =

@@ -375,6 +375,7 @@ private:
     void ConectaMenu();
     void MontaPaginaLoja();
     void MostraLojaFechada(bool fechada);
+    QString IdFechamentoRegistrado();
     // The store's caption and picture, and the top bar's state line, as the last cycle found.
     void MostraSituacaoLoja();
     void AplicaInterrupcoes(const std::vector<ifood::InterrupcaoLoja>& lista);

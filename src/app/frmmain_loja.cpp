@@ -67,6 +67,18 @@ void mensagemErro(const QString& texto)
     T_frmFormMensagensPadrao::Mensagem(texto, u'E', {mbOk});
 }
 
+// The window's executor of this name, made by `cria` at the first use.
+template <typename Cria>
+TExecutorLoja& executorNomeado(QObject& janela, const QString& nome, Cria cria)
+{
+    auto* executor = janela.findChild<TExecutorLoja*>(nome, Qt::FindDirectChildrenOnly);
+    if (!executor) {
+        executor = cria();
+        executor->setObjectName(nome);
+    }
+    return *executor;
+}
+
 } // namespace
 
 // ---- The configuration page's parts ---------------------------------------------------------
@@ -185,26 +197,24 @@ void T_frmMain::ReabreDadosLoja()
 
 TExecutorLoja& T_frmMain::ExecutorLoja()
 {
-    auto* executor =
-        findChild<TExecutorLoja*>(QStringLiteral("ExecutorLoja"), Qt::FindDirectChildrenOnly);
-    if (!executor) {
-        executor = new TExecutorLoja(
+    return executorNomeado(*this, QStringLiteral("ExecutorLoja"), [this] {
+        return new TExecutorLoja(
             FDM.Origem(), {_btnAutorizarLoja, _btnLiberarLoja, _btnBuscarMerchants, _btnAtualizar},
             this);
-        executor->setObjectName(QStringLiteral("ExecutorLoja"));
-    }
-    return *executor;
+    });
 }
 
 TExecutorLoja& T_frmMain::ExecutorLeitura()
 {
-    auto* executor =
-        findChild<TExecutorLoja*>(QStringLiteral("ExecutorLeitura"), Qt::FindDirectChildrenOnly);
-    if (!executor) {
-        executor = new TExecutorLoja(FDM.Origem(), {}, this);
-        executor->setObjectName(QStringLiteral("ExecutorLeitura"));
-    }
-    return *executor;
+    return executorNomeado(*this, QStringLiteral("ExecutorLeitura"),
+                           [this] { return new TExecutorLoja(FDM.Origem(), {}, this); });
+}
+
+// The closing recorded in the database, empty when none is.
+QString T_frmMain::IdFechamentoRegistrado()
+{
+    const fb::Resultado r = FDM.Query("_qrySelectIDFechamento").abrir();
+    return r.vazio() ? QString() : r.primeira()[u"idfechamentoloja"].toString();
 }
 
 // ---- Authorization --------------------------------------------------------------------------
@@ -542,8 +552,7 @@ void T_frmMain::CriarInterruption(const QString& merchantId, const QString& reab
 
 void T_frmMain::DeletarInterruption(const QString& merchantId)
 {
-    const fb::Resultado r = FDM.Query("_qrySelectIDFechamento").abrir();
-    QString id = r.vazio() ? QString() : r.primeira()[u"idfechamentoloja"].toString();
+    QString id = IdFechamentoRegistrado();
     if (id.isEmpty())
         id = FIdInterrupcao; // a closing iFood reported that could not be recorded
     if (id.isEmpty()) {
@@ -620,8 +629,7 @@ void T_frmMain::AplicaInterrupcoes(const std::vector<ifood::InterrupcaoLoja>& li
 {
     const ifood::InterrupcaoLoja* vigente =
         ifood::interrupcaoEmVigor(lista, QDateTime::currentDateTimeUtc());
-    const fb::Resultado r = FDM.Query("_qrySelectIDFechamento").abrir();
-    const QString registrada = r.vazio() ? QString() : r.primeira()[u"idfechamentoloja"].toString();
+    const QString registrada = IdFechamentoRegistrado();
     if (!vigente) {
         if (!registrada.isEmpty())
             FDM.Query("_qryCancelarFechamento").executar();

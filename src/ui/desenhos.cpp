@@ -70,6 +70,16 @@ void marca(QPainter& p, QRectF r, const QColor& cor, qreal espessura)
     p.drawPath(c);
 }
 
+// A filled circle in the middle of r, one pixel in from its edges; returns its square.
+QRectF disco(QPainter& p, QRectF r, const QColor& cor)
+{
+    const QRectF q = quadrado(r, 1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(cor);
+    p.drawEllipse(q);
+    return q;
+}
+
 } // namespace
 
 QPixmap menu(int lado)
@@ -172,10 +182,7 @@ QPixmap registro(int lado)
 QPixmap lojaAberta(QSize tamanho)
 {
     return pintado(tamanho, [](QPainter& p, QRectF r) {
-        const QRectF q = quadrado(r, 1);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x00, 0xA8, 0x50));
-        p.drawEllipse(q);
+        const QRectF q = disco(p, r, QColor(0x00, 0xA8, 0x50));
         marca(p,
               q.adjusted(q.width() * 0.26, q.height() * 0.3, -q.width() * 0.24, -q.height() * 0.3),
               Qt::white, q.width() / 8);
@@ -185,10 +192,7 @@ QPixmap lojaAberta(QSize tamanho)
 QPixmap lojaFechada(QSize tamanho)
 {
     return pintado(tamanho, [](QPainter& p, QRectF r) {
-        const QRectF q = quadrado(r, 1);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xD0, 0x20, 0x20));
-        p.drawEllipse(q);
+        const QRectF q = disco(p, r, QColor(0xD0, 0x20, 0x20));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(q.left() + q.width() * 0.22, q.center().y() - q.height() * 0.08,
                           q.width() * 0.56, q.height() * 0.16));
@@ -198,10 +202,7 @@ QPixmap lojaFechada(QSize tamanho)
 QPixmap lojaSemInformacao(QSize tamanho)
 {
     return pintado(tamanho, [](QPainter& p, QRectF r) {
-        const QRectF q = quadrado(r, 1);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x8A, 0x8F, 0x98));
-        p.drawEllipse(q);
+        const QRectF q = disco(p, r, QColor(0x8A, 0x8F, 0x98));
         textoCentrado(p, q, QStringLiteral("?"), Qt::white, int(q.height() * 0.75));
     });
 }
@@ -247,10 +248,7 @@ QPixmap deletar(QSize tamanho)
 QPixmap erro(QSize tamanho)
 {
     return pintado(tamanho, [](QPainter& p, QRectF r) {
-        const QRectF q = quadrado(r, 1);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xCA, 0x23, 0x2B));
-        p.drawEllipse(q);
+        const QRectF q = disco(p, r, QColor(0xCA, 0x23, 0x2B));
         linhaX(p,
                q.adjusted(q.width() * 0.3, q.height() * 0.3, -q.width() * 0.3, -q.height() * 0.3),
                Qt::white, q.width() / 9);
