@@ -65,25 +65,31 @@ QString textoOpcional(const Json& objeto, const char* nome)
                                                  : QString();
 }
 
-// Whole seconds, read as a number or as its text.
+// Whole seconds, read as a number or as its text, within a range whose milliseconds cannot
+// overflow.
 int64_t segundos(const Json& objeto, const char* nome)
 {
     constexpr int64_t kLimite = int64_t(1) << 40;
     const Json& v = membro(objeto, nome);
-    QString t;
-    if (v.is_number_integer() || v.is_number_unsigned())
-        t = QString::fromStdString(v.dump());
-    else if (v.is_number_float() && std::isfinite(v.get<double>()) &&
-             std::trunc(v.get<double>()) == v.get<double>())
-        t = QString::number(qint64(v.get<double>()));
-    else if (v.is_string())
-        t = QString::fromStdString(v.get<std::string>()).trimmed();
-    bool ok = false;
-    const qlonglong n = t.toLongLong(&ok);
-    if (!ok || n <= -kLimite || n >= kLimite)
-        throw std::runtime_error(std::string("Campo ") + nome +
-                                 " não é um número inteiro: " + v.dump());
-    return n;
+    if (v.is_number_unsigned()) {
+        if (v.get<uint64_t>() < uint64_t(kLimite))
+            return int64_t(v.get<uint64_t>());
+    } else if (v.is_number_integer()) {
+        const int64_t n = v.get<int64_t>();
+        if (n > -kLimite && n < kLimite)
+            return n;
+    } else if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < double(kLimite))
+            return int64_t(d);
+    } else if (v.is_string()) {
+        bool ok = false;
+        const qlonglong n = QString::fromStdString(v.get<std::string>()).trimmed().toLongLong(&ok);
+        if (ok && n > -kLimite && n < kLimite)
+            return n;
+    }
+    throw std::runtime_error(std::string("Campo ") + nome +
+                             " não é um número inteiro: " + v.dump());
 }
 
 void prepararFormulario(Rest& rest, const QString& caminho)
@@ -275,7 +281,11 @@ CodigoUsuario lerCodigoUsuario(const QString& corpo)
 
 TokensLoja lerTokens(const QString& corpo)
 {
-    const Json j = lerJson(corpo);
+    return lerTokens(lerJson(corpo));
+}
+
+TokensLoja lerTokens(const Json& j)
+{
     TokensLoja t;
     t.accessToken = texto(j, "accessToken");
     t.refreshToken = texto(j, "refreshToken");

@@ -79,6 +79,7 @@ struct InterrupcaoLoja
 
 CodigoUsuario lerCodigoUsuario(const QString& corpo);
 TokensLoja lerTokens(const QString& corpo);
+TokensLoja lerTokens(const Json& resposta);
 // Raises unless the answer is a JSON array of objects.
 std::vector<MerchantLoja> lerMerchants(const QString& corpo);
 QString lerIdInterrupcao(const QString& corpo);

@@ -493,17 +493,27 @@ void registrarEnvio(IRegistroLogs& dm, const QString& operacao, const Rest& rest
                   QStringLiteral("IFOOD - ") + operacao, QStringLiteral("S"), QString());
 }
 
+namespace {
+
+void registrarLinhaRetorno(IRegistroLogs& dm, const QString& prefixo, const QString& operacao,
+                           const Rest& rest, bool statusS, const QString& textoStatus)
+{
+    dm.InsertLogs(0, 2, prefixo + QStringLiteral(" - ") + operacao, QString(),
+                  QStringLiteral("IFOOD - ") + operacao,
+                  statusS ? QStringLiteral("S") : QStringLiteral("N"),
+                  rest.TextoRetorno(textoStatus));
+}
+
+} // namespace
+
 bool registrarRetorno(IRegistroLogs& dm, const QString& prefixo, const QString& operacao,
                       const Rest& rest, const TabelaStatus& tabela)
 {
     const QString* texto = tabela.texto(rest.FRestResponse.StatusCode);
     if (!texto)
         return false;
-    dm.InsertLogs(0, 2, prefixo + QStringLiteral(" - ") + operacao, QString(),
-                  QStringLiteral("IFOOD - ") + operacao,
-                  tabela.statusS(rest.FRestResponse.StatusCode) ? QStringLiteral("S")
-                                                                : QStringLiteral("N"),
-                  rest.TextoRetorno(*texto));
+    registrarLinhaRetorno(dm, prefixo, operacao, rest,
+                          tabela.statusS(rest.FRestResponse.StatusCode), *texto);
     return true;
 }
 
@@ -512,11 +522,15 @@ void registrarRetornoOuFalha(IRegistroLogs& dm, const QString& prefixo, const QS
 {
     if (registrarRetorno(dm, prefixo, operacao, rest, tabela))
         return;
-    dm.InsertLogs(0, 2, prefixo + QStringLiteral(" - ") + operacao, QString(),
-                  QStringLiteral("IFOOD - ") + operacao,
-                  tabela.statusS(rest.FRestResponse.StatusCode) ? QStringLiteral("S")
-                                                                : QStringLiteral("N"),
-                  rest.TextoRetorno(textoFalhaHttp(rest.FRestResponse.StatusCode)));
+    registrarLinhaRetorno(dm, prefixo, operacao, rest,
+                          tabela.statusS(rest.FRestResponse.StatusCode),
+                          textoFalhaHttp(rest.FRestResponse.StatusCode));
+}
+
+void registrarRespostaInvalida(IRegistroLogs& dm, const QString& prefixo, const QString& operacao,
+                               const Rest& rest)
+{
+    registrarLinhaRetorno(dm, prefixo, operacao, rest, false, QStringLiteral("Resposta inválida"));
 }
 
 QString textoFalhaHttp(int codigo)

@@ -208,6 +208,9 @@ bool registrarRetorno(IRegistroLogs& dm, const QString& prefixo, const QString& 
 // status "N" and a text of its own: no failure answer goes without a trace.
 void registrarRetornoOuFalha(IRegistroLogs& dm, const QString& prefixo, const QString& operacao,
                              const Rest& rest, const TabelaStatus& tabela);
+// The reply row, status "N", of an answer whose body could not be read.
+void registrarRespostaInvalida(IRegistroLogs& dm, const QString& prefixo, const QString& operacao,
+                               const Rest& rest);
 // The text of a failure code no table names ("Unauthorized", "Too Many Requests", ...).
 QString textoFalhaHttp(int codigo);
 // Seconds a Retry-After value asks to wait (delta seconds only), none when absent or unusable.

@@ -176,9 +176,7 @@ Json TThreadNFe_NFCe::BuscaPedido(const QString& orderId)
     try {
         return Json::parse(FRest->FRestResponse.Content.toStdString());
     } catch (const Json::exception& e) {
-        FDM.InsertLogs(0, 2, QStringLiteral("Retorno - GetOrder"), QString(),
-                       QStringLiteral("IFOOD - GetOrder"), QStringLiteral("N"),
-                       FRest->TextoRetorno(QStringLiteral("Resposta inválida")));
+        ifood::registrarRespostaInvalida(FDM, QStringLiteral("Retorno"), kGetOrder, *FRest);
         GravaLogArquivo(QStringLiteral("Falha ao fazer GetOrder... Pedido %1: a resposta "
                                        "não é um JSON válido: %2")
                             .arg(orderId, QString::fromUtf8(e.what())));

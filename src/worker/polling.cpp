@@ -89,9 +89,7 @@ void TThreadNFe_NFCe::PollingDe(const QString& merchants)
         json = rest->FRestResponse.JSONValue();
     } catch (const std::exception& e) {
         // A broken reply: one row, one line, and the body as it came in the diagnostic box.
-        FDM.InsertLogs(0, 2, QStringLiteral("Retorno - ") + operacao, QString(),
-                       QStringLiteral("IFOOD - ") + operacao, QStringLiteral("N"),
-                       rest->TextoRetorno(QStringLiteral("Resposta inválida")));
+        ifood::registrarRespostaInvalida(FDM, QStringLiteral("Retorno"), operacao, *rest);
         GravaLogArquivo(QStringLiteral("Falha ao fazer polling... ") + QString::fromUtf8(e.what()) +
                         corpo);
         FJanela.MostraDiagnostico(corpo);

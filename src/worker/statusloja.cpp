@@ -33,9 +33,7 @@ void TThreadNFe_NFCe::StatusMerchants()
         if (!operacoes.is_array())
             throw std::runtime_error("A resposta de status da loja não é uma lista JSON");
     } catch (const std::exception&) {
-        FDM.InsertLogs(0, 2, QStringLiteral("Resposta - ") + operacao, QString(),
-                       QStringLiteral("IFOOD - ") + operacao, QStringLiteral("N"),
-                       rest->TextoRetorno(QStringLiteral("Resposta inválida")));
+        ifood::registrarRespostaInvalida(FDM, QStringLiteral("Resposta"), operacao, *rest);
         throw;
     }
     FDM.InsertLogs(0, 2, QStringLiteral("Resposta - ") + operacao, QString(),

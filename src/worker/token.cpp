@@ -1,73 +1,13 @@
 #include "worker/worker.h"
 
 #include "base/datahora.h"
+#include "ifood/loja.h"
 
 #include <QStringList>
 
-#include <cmath>
 #include <stdexcept>
 
 namespace talvoro {
-
-namespace {
-
-using ifood::Json;
-
-const Json& membro(const Json& objeto, const char* nome)
-{
-    if (!objeto.is_object() || !objeto.contains(nome))
-        throw std::runtime_error(std::string("Campo ") + nome + " ausente na resposta do token");
-    return objeto.at(nome);
-}
-
-QString textoDe(const Json& objeto, const char* nome)
-{
-    const Json& v = membro(objeto, nome);
-    if (!v.is_string())
-        throw std::runtime_error(std::string("Campo ") + nome + " não é um texto");
-    return QString::fromStdString(v.get<std::string>());
-}
-
-// Whole seconds, within a range whose milliseconds cannot overflow.
-int64_t segundosDe(const Json& objeto, const char* nome)
-{
-    constexpr int64_t kLimite = int64_t(1) << 40;
-    const Json& v = membro(objeto, nome);
-    if (v.is_number_unsigned()) {
-        if (v.get<uint64_t>() < uint64_t(kLimite))
-            return int64_t(v.get<uint64_t>());
-    } else if (v.is_number_integer()) {
-        const int64_t n = v.get<int64_t>();
-        if (n > -kLimite && n < kLimite)
-            return n;
-    } else if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < double(kLimite))
-            return int64_t(d);
-    } else if (v.is_string()) {
-        bool ok = false;
-        const qlonglong n = QString::fromStdString(v.get<std::string>()).trimmed().toLongLong(&ok);
-        if (ok && n > -kLimite && n < kLimite)
-            return n;
-    }
-    throw std::runtime_error(std::string("Campo ") + nome +
-                             " não é um número inteiro: " + v.dump());
-}
-
-// The reply as shown to the operator: a token's first characters are enough to tell two apart.
-Json comTokensMascarados(Json resposta)
-{
-    if (!resposta.is_object())
-        return resposta;
-    for (auto& [nome, valor] : resposta.items()) {
-        if (valor.is_string() &&
-            QString::fromStdString(nome).contains(u"token", Qt::CaseInsensitive))
-            valor = valor.get<std::string>().substr(0, 4) + "…";
-    }
-    return resposta;
-}
-
-} // namespace
 
 bool TThreadNFe_NFCe::GetToken(bool renovar)
 {
@@ -124,18 +64,18 @@ bool TThreadNFe_NFCe::GetToken(bool renovar)
     if (rest->FRestResponse.StatusCode >= 400)
         throw std::runtime_error(rest->FRestResponse.Content.toStdString());
 
-    const Json resposta = rest->FRestResponse.JSONValue();
-    FJanela.MostraDiagnostico(QString::fromStdString(
-        comTokensMascarados(resposta).dump(4, ' ', false, Json::error_handler_t::replace)));
+    const ifood::Json resposta = rest->FRestResponse.JSONValue();
+    // The reply as shown to the operator: a token's first characters are enough to tell two
+    // apart.
+    FJanela.MostraDiagnostico(ifood::mascaraSegredos(QString::fromStdString(
+        resposta.dump(4, ' ', false, ifood::Json::error_handler_t::replace))));
 
-    const QString accessToken = textoDe(resposta, "accessToken");
-    const QString refreshToken = textoDe(resposta, "refreshToken");
-    const int64_t expiresIn = segundosDe(resposta, "expiresIn");
-    FToken = accessToken;
-    FAccessToken = accessToken;
-    FRefreshToken = refreshToken;
+    const ifood::TokensLoja tokens = ifood::lerTokens(resposta);
+    FToken = tokens.accessToken;
+    FAccessToken = tokens.accessToken;
+    FRefreshToken = tokens.refreshToken;
 
-    const QDateTime novaExpiracao = agora().addMSecs((expiresIn - 60) * 1000);
+    const QDateTime novaExpiracao = agora().addMSecs((tokens.expiresIn - 60) * 1000);
     FDM.InsertTokenBD(operacao, novaExpiracao, FAuthorizationCode, FAuthorizationCodeVerifier,
                       FRefreshToken, FAccessToken);
     return true;
