@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,16 +38,6 @@ void tornarPrivado(int descritor, const QString& pasta)
     if (::fchmod(descritor, kArquivo) != 0) {
         // stays as it was created
     }
-}
-
-void tornarPrivado(const QString& arquivo)
-{
-    const QByteArray caminho = QFile::encodeName(arquivo);
-    const int d = ::open(caminho.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (d < 0)
-        return;
-    tornarPrivado(d, QFileInfo(arquivo).absolutePath());
-    ::close(d);
 }
 
 void prepararPastaPrivada(const QString& pasta)

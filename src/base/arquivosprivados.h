@@ -10,8 +10,6 @@ namespace talvoro {
 
 // An open file descriptor: 0640, group of the folder it lives in.
 void tornarPrivado(int descritor, const QString& pasta);
-// A file by path: the same.
-void tornarPrivado(const QString& arquivo);
 // A folder, created when missing: 0750, group of the folder above it.
 void prepararPastaPrivada(const QString& pasta);
 

@@ -16,6 +16,7 @@ ArrendamentoImportacao::ArrendamentoImportacao(SessaoBanco& sessao, QString merc
     , m_merchantId(std::move(merchantId))
     , m_id(std::move(id))
     , m_validade(validade)
+    , m_estacao(nomeEstacao())
 {}
 
 QString ArrendamentoImportacao::nomeEstacao()
@@ -40,7 +41,7 @@ bool ArrendamentoImportacao::tomar()
     auto& renova = m_sessao.Query("_qryRenovaImportador");
     renova.param("merchantid", m_merchantId)
         .param("detentor", m_id)
-        .param("estacao", nomeEstacao())
+        .param("estacao", m_estacao)
         .param("validade", int64_t(m_validade.count()))
         .executar();
     if (renova.linhasAfetadas() > 0)
@@ -48,7 +49,7 @@ bool ArrendamentoImportacao::tomar()
     auto& cria = m_sessao.Query("_qryCriaImportador");
     cria.param("merchantid", m_merchantId)
         .param("detentor", m_id)
-        .param("estacao", nomeEstacao())
+        .param("estacao", m_estacao)
         .executar();
     return cria.linhasAfetadas() > 0;
 }

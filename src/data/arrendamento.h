@@ -52,6 +52,7 @@ private:
     QString m_merchantId;
     QString m_id;
     std::chrono::milliseconds m_validade;
+    QString m_estacao; // written with every renewal
     bool m_detido = false;
     std::optional<Detentor> m_outro;
     QString m_falha;

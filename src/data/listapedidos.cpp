@@ -3,6 +3,7 @@
 #include "base/datahora.h"
 
 #include <optional>
+#include <unordered_map>
 
 namespace talvoro {
 
@@ -77,11 +78,14 @@ void acrescentaFalhas(std::vector<PedidoListado>& lista, const fb::Resultado& fa
 // delivers and the extra information, read for the numbers the list spans.
 void acrescentaAvisos(std::vector<PedidoListado>& lista, SessaoBanco& banco)
 {
+    std::unordered_multimap<int, PedidoListado*> porNumero;
+    porNumero.reserve(lista.size());
     int inicio = 0;
     int fim = 0;
-    for (const PedidoListado& p : lista) {
+    for (PedidoListado& p : lista) {
         if (p.cdPedido <= 0)
             continue;
+        porNumero.emplace(p.cdPedido, &p);
         inicio = inicio == 0 ? p.cdPedido : std::min(inicio, p.cdPedido);
         fim = std::max(fim, p.cdPedido);
     }
@@ -90,10 +94,9 @@ void acrescentaAvisos(std::vector<PedidoListado>& lista, SessaoBanco& banco)
     const fb::Resultado avisos =
         banco.Query("_qryAvisosPedidos").param("pinicio", inicio).param("pfim", fim).abrir();
     for (const fb::Linha& linha : avisos.linhas) {
-        const int cd = int(linha[u"cdpedido"].toInt());
-        for (PedidoListado& p : lista) {
-            if (p.cdPedido != cd)
-                continue;
+        const auto [de, ate] = porNumero.equal_range(int(linha[u"cdpedido"].toInt()));
+        for (auto it = de; it != ate; ++it) {
+            PedidoListado& p = *it->second;
             p.avisoIfood = linha[u"avisoifood"].toString();
             p.detalhes.codigoRetirada = linha[u"codigoretirada"].toString();
             p.detalhes.entreguePor = linha[u"entreguepor"].toString();
