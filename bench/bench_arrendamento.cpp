@@ -64,7 +64,7 @@ int main(int argc, char** argv)
                              qEnvironmentVariable("ISC_PASSWORD"));
     TDM dm(false, banco);
     dm.DataModuleCreate();
-    SessaoBanco outra(dm.PastaPrograma(), dm.BancoInformado());
+    SessaoBanco outra(dm.Origem());
 
     const QString loja = QStringLiteral("bench-arrendamento");
     ArrendamentoImportacao detentor(dm, loja, QStringLiteral("bench/1/a"),

@@ -44,8 +44,7 @@ public:
     {
         return FBanco.isEmpty() ? FPasta + QStringLiteral("BancoDados.fdb") : FBanco;
     }
-    // The database as given to the constructor (empty: the program folder's file).
-    const QString& BancoInformado() const { return FBanco; }
+    // The folder and the database as given to the constructor.
     OrigemBanco Origem() const { return {FPasta, FBanco}; }
     bool BancoNoServidor() const { return fb::bancoNoServidor(FBanco); }
     QString PastaArqLog() const { return FPasta + QStringLiteral("ArqLog/"); }

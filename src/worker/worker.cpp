@@ -131,7 +131,7 @@ TThreadNFe_NFCe::TThreadNFe_NFCe(const SessaoBanco& origem, IJanelaIntegracao& j
     , FAuthorizationCode(std::move(aAuthorizationCode))
     , FRefreshToken(std::move(aRefreshToken))
     , FAuthorizationCodeVerifier(std::move(aAuthorizationCodeVerifier))
-    , FDM(origem.PastaPrograma(), origem.BancoInformado())
+    , FDM(origem.Origem())
     , FJanela(janela)
 {
     FTimerCiclo.setSingleShot(true);
